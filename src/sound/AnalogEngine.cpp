@@ -1,6 +1,7 @@
 #include "AnalogEngine.h"
 
 #include "DecayingLevel.h"
+#include "Saturation.h"
 
 namespace synth
 {
@@ -14,7 +15,9 @@ namespace synth
         p = preset;
         sampleRate = note.sampleRate;
         velocity = note.velocity;
-        frequency = note.frequency;
+        noteIncrement = (float) (note.frequency / sampleRate);
+        pwmIncrement = (float) (p.pwmRate / sampleRate);
+        lfoIncrement = (float) (p.lfoRate / sampleRate);
         noteNumber = note.note;
 
         unison = juce::jlimit (1, maxUnison, p.voices);
@@ -76,10 +79,11 @@ namespace synth
     {
         const auto t = (double) (counter - 1) / sampleRate;
 
-        auto pitch = 1.0;
+        // The pitch envelope and the vibrato, in semitones, go through one exp2.
+        auto semitones = 0.0f;
         if (p.pitchAmount != 0.0f)
         {
-            pitch = std::exp2 (p.pitchAmount * pitchLevel / 12.0);
+            semitones = p.pitchAmount * (float) pitchLevel;
             pitchLevel *= pitchMultiplier;
             if (pitchLevel < silentLevel)
                 pitchLevel = 0.0;
@@ -87,18 +91,22 @@ namespace synth
 
         if (p.vibDepth > 0.0f && t > p.vibDelay)
         {
-            const auto fadeIn = std::min (2.0 * (t - p.vibDelay), 1.0);
-            pitch *= std::exp2 (std::sin (juce::MathConstants<double>::twoPi * p.vibRate * t) * p.vibDepth * fadeIn / 1200.0);
+            const auto fadeIn = (float) std::min (2.0 * (t - p.vibDelay), 1.0);
+            auto cycles = p.vibRate * t;
+            cycles -= std::floor (cycles);
+            semitones += std::sin (twoPi * (float) cycles) * p.vibDepth * fadeIn * 0.01f; // cents to semitones
         }
+
+        const auto pitch = semitones != 0.0f ? std::exp2 (semitones * (1.0f / 12.0f)) : 1.0f;
 
         auto width = p.width;
         if (p.pwmDepth > 0.0f)
         {
             width = juce::jlimit (0.05f, 0.95f, p.pwmDepth * std::sin (twoPi * pwmPhase) + p.width);
-            advancePhase (pwmPhase, (float) (p.pwmRate / sampleRate));
+            advancePhase (pwmPhase, pwmIncrement);
         }
 
-        const auto base = (float) (pitch * frequency / sampleRate);
+        const auto base = pitch * noteIncrement;
         auto left = 0.0f, right = 0.0f;
 
         for (size_t j = 0; j < (size_t) unison; ++j)
@@ -135,7 +143,7 @@ namespace synth
             updateFilter (filterEnvelopeLevel);
 
         if (p.lfoRate > 0.0f)
-            advancePhase (lfoPhase, (float) (p.lfoRate / sampleRate));
+            advancePhase (lfoPhase, lfoIncrement);
 
         if (filtered())
         {
@@ -146,9 +154,9 @@ namespace synth
 
         if (p.drive > 1.0f)
         {
-            left = std::tanh (left * p.drive) * driveNorm;
+            left = saturate (left * p.drive) * driveNorm;
             if (stereo)
-                right = std::tanh (right * p.drive) * driveNorm;
+                right = saturate (right * p.drive) * driveNorm;
         }
 
         return { left, stereo ? right : left };

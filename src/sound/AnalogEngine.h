@@ -49,11 +49,12 @@ namespace synth
         LowpassFilter leftFilter, rightFilter;
         juce::ADSR filterEnvelope;
         float lfoPhase = 0.0f, pwmPhase = 0.0f;
+        float lfoIncrement = 0.0f, pwmIncrement = 0.0f;
 
         double pitchLevel = 0.0, pitchMultiplier = 0.0;
         int noteNumber = 60;
         float velocity = 0.0f;
-        float frequency = 0.0f;
+        float noteIncrement = 0.0f; // frequency / sample rate
         double sampleRate = 44100.0;
         float driveNorm = 1.0f;
         bool stereo = false;

@@ -1,6 +1,7 @@
 #include "FmPianoEngine.h"
 
 #include "Oscillator.h"
+#include "Saturation.h"
 
 namespace synth
 {
@@ -63,7 +64,7 @@ namespace synth
         const auto modulator = std::sin (twoPi * phase);
         const auto carrier = std::sin (modulator * index + twoPi * phase);
         const auto drive = 1.0f + 3.5f * velocity * velocity * (0.65f * e2 + 0.35f);
-        const auto saturated = (std::tanh (carrier * drive + 0.25f) - tanhOffset) / std::tanh (drive);
+        const auto saturated = (saturate (carrier * drive + 0.25f) - tanhOffset) / saturate (drive);
         const auto bell = 0.18f * velocity * env3.get() * std::sin (twoPi * bellPhase);
         const auto tremolo = 1.0f - 0.1f * (0.5f + 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 5.6 * t));
 

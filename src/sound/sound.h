@@ -6,4 +6,5 @@
 #include "FmPreset.h"
 #include "LowpassFilter.h"
 #include "Oscillator.h"
+#include "Saturation.h"
 #include "SynthEngine.h"

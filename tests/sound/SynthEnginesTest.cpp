@@ -474,3 +474,14 @@ TEST (SynthBuildingBlocks, LowpassPassesLowsAndPeaksAtCutoffByItsDamping)
     EXPECT_EQ (beyond.a1, top.a1);
     EXPECT_EQ (beyond.a3, top.a3);
 }
+
+TEST (SynthBuildingBlocks, SaturationFollowsTanhAndEndsAtFullScale)
+{
+    double worst = 0.0;
+    for (float x = -20.0f; x <= 20.0f; x += 0.001f)
+        worst = std::max (worst, std::abs ((double) synth::saturate (x) - std::tanh ((double) x)));
+
+    EXPECT_LT (worst, 2.0e-7);
+    EXPECT_EQ (synth::saturate (1000.0f), 1.0f);
+    EXPECT_EQ (synth::saturate (-1000.0f), -1.0f);
+}
