@@ -85,7 +85,10 @@ namespace theory
 
         bool writeWhole (const juce::File& target, const juce::String& text)
         {
-            juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+            // A short hidden name of its own: one made from a long target name would pass the length limit.
+            const auto hex = juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+            const auto scratch = target.getParentDirectory().getNonexistentChildFile (".saving-" + hex, ".tmp", false);
+            juce::TemporaryFile temporary (target, scratch);
 
             {
                 juce::FileOutputStream out (temporary.getFile());
@@ -153,7 +156,7 @@ namespace theory
             target = userFolder (kind).getChildFile (copyFileName (kind, stem, free));
         }
 
-        if (! target.getParentDirectory().createDirectory() || ! writeWhole (target, text))
+        if (target.getParentDirectory().createDirectory().failed() || ! writeWhole (target, text))
             return {};
 
         return target;
