@@ -29,6 +29,31 @@ namespace theorytest
         return python.waitForProcessToFinish (10000) && python.getExitCode() == 0 ? output : juce::String();
     }
 
+    /** A grid sized to bars, without hits. */
+    inline userstyle::Grid sizedGrid (int bars)
+    {
+        userstyle::Grid grid;
+        grid.resize (bars);
+        return grid;
+    }
+
+    /** The grid of the worked examples: row 0 hits of 2 steps on steps 0, 4, 8 (soft) and 12, row 8 hits of
+        4 steps on steps 0 and 8.
+    */
+    inline userstyle::Grid exampleGrid (const juce::String& name = {})
+    {
+        auto grid = sizedGrid (1);
+        grid.name = name;
+
+        for (size_t step : { 0u, 4u, 8u, 12u })
+            grid.rows[0][step] = 2;
+
+        grid.soft[0][8] = true;
+        grid.rows[8][0] = 4;
+        grid.rows[8][8] = 4;
+        return grid;
+    }
+
     /** Empties the user's rhythm and style folders around each test. */
     class UserFolders : public ::testing::Test
     {

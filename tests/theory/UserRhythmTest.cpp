@@ -104,13 +104,25 @@ TEST (UserRhythm, ResizeRepeatsOldBarsAndCapsNotesAtTheEnd)
     expectSized (narrow);
     EXPECT_EQ (notesOf (narrow), (std::vector<Note> { { 0, 3, 0, true }, { 4, 2, 2, false }, { 6, 2, 4, false },
                                                       { 8, 4, 7, false } }));
+}
 
-    // A note of 4 steps at step 10 of 12 keeps only the 2 steps left.
-    UserRhythm late;
-    late.resize (1, 16);
-    late.steps[10] = 4;
-    late.resize (1, 12);
-    EXPECT_EQ (late.steps[10], 2);
+TEST (UserRhythm, ResizeCapsNotesAtTheNewEnd)
+{
+    const struct { int bars, steps, at, length, newBars, newSteps, want; } cases[] = {
+        { 1, 16, 10, 4, 1, 12, 2 },     // step 10 of 12 keeps the 2 steps left
+        { 2, 8, 6, 10, 1, 8, 2 },       // a note reaching into a dropped bar
+        { 1, 16, 3, 13, 4, 16, 13 },    // growing leaves a note that fits as it is
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.at);
+        UserRhythm rhythm;
+        rhythm.resize (c.bars, c.steps);
+        rhythm.steps[(size_t) c.at] = c.length;
+        rhythm.resize (c.newBars, c.newSteps);
+        EXPECT_EQ (rhythm.steps[(size_t) c.at], c.want);
+    }
 }
 
 TEST (UserRhythm, ResizeClampsCountsAndPlaysTwoBarsAlternately)
@@ -135,13 +147,6 @@ TEST (UserRhythm, ResizeClampsCountsAndPlaysTwoBarsAlternately)
     two.steps = { 1, 0, 0, 0, 2, 0, 0, 0 };
     two.resize (4, 4);
     EXPECT_EQ (two.steps, (std::vector<int> { 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0 }));
-
-    // A note that reaches past the end of a shorter rhythm is capped there.
-    UserRhythm longNote;
-    longNote.resize (2, 8);
-    longNote.steps[6] = 10;
-    longNote.resize (1, 8);
-    EXPECT_EQ (longNote.steps[6], 2);
 }
 
 //==============================================================================

@@ -1,6 +1,4 @@
-#include <theory/theory.h>
-
-#include <gtest/gtest.h>
+#include "UserFileSupport.h"
 
 namespace
 {
@@ -20,27 +18,8 @@ namespace
         return row == 8 ? "1" : row == 7 ? "1f" : "1+";
     }
 
-    Grid sizedGrid (int bars)
-    {
-        Grid grid;
-        grid.resize (bars);
-        return grid;
-    }
-
-    // The grid of the worked example: row 0 hits of 2 on steps 0, 4, 8 (soft) and 12, row 8 hits of 4 on
-    // steps 0 and 8.
-    Grid exampleGrid()
-    {
-        auto grid = sizedGrid (1);
-
-        for (size_t step : { 0u, 4u, 8u, 12u })
-            grid.rows[0][step] = 2;
-
-        grid.soft[0][8] = true;
-        grid.rows[8][0] = 4;
-        grid.rows[8][8] = 4;
-        return grid;
-    }
+    using theorytest::exampleGrid;
+    using theorytest::sizedGrid;
 
     juce::String chordsOf (const Grid& grid)
     {

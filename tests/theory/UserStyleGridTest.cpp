@@ -4,27 +4,11 @@ namespace
 {
     using userstyle::Grid;
 
-    Grid sizedGrid (int bars)
-    {
-        Grid grid;
-        grid.resize (bars);
-        return grid;
-    }
+    using theorytest::sizedGrid;
 
-    // The grid of the file example: "Мой стиль", row 0 hits of 2 on steps 0, 4, 8 (soft) and 12, row 8 hits
-    // of 4 on steps 0 and 8.
     Grid exampleGrid()
     {
-        auto grid = sizedGrid (1);
-        grid.name = juce::String::fromUTF8 ("Мой стиль");
-
-        for (size_t step : { 0u, 4u, 8u, 12u })
-            grid.rows[0][step] = 2;
-
-        grid.soft[0][8] = true;
-        grid.rows[8][0] = 4;
-        grid.rows[8][8] = 4;
-        return grid;
+        return theorytest::exampleGrid (juce::String::fromUTF8 ("Мой стиль"));
     }
 
     Grid readOrDie (const juce::String& text)
