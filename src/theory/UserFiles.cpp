@@ -70,7 +70,9 @@ namespace theory
             if (! folder.isDirectory())
                 return copies;
 
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kind.extension))
+            const auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kind.extension);
+
+            for (const auto& file : files)
                 if (const auto copy = copyNumber (kind, stem, file.getFileName()); copy > 0)
                     copies.emplace (copy, file);
 
