@@ -12,3 +12,5 @@
 #include "Progression.h"
 #include "ChordNames.h"
 #include "ProgressionText.h"
+#include "Melody.h"
+#include "MelodyRandom.h"
