@@ -297,6 +297,12 @@ namespace melody
             const auto onBeatWeight = 0.25f + 2.6f * std::pow (1.0f - x, 1.5f);
             const auto randomWeight = 0.7f + 1.1f * x;
 
+            // The harmony depends only on the sounding slot.
+            std::array<Harmony, theory::Progression::capacity> harmonies;
+
+            for (int j = 0; j < c.count; ++j)
+                harmonies[(size_t) j] = harmonyOfSlot (c.chain, settings, j);
+
             notes.reserve (onsets.size());
 
             int previousPitch = -1;
@@ -313,7 +319,7 @@ namespace melody
                 const auto barIndex = (int) std::floor (t / c.barLength + 1e-9);
                 const auto longPhraseEnd = gap >= 1.5 * c.beatLength
                                            && (barIndex % c.phraseLength == c.phraseLength - 1 || lastNote);
-                const auto harmony = harmonyAt (c.chain, settings, t + 1e-6);
+                const auto& harmony = harmonies[(size_t) slotAtTime (c.chain, settings, t + 1e-6)];
                 const auto leapWelcome = random.nextFloat() < 0.4f * x * x;
 
                 int pitch = -1;

@@ -6,29 +6,26 @@
 
 namespace melody
 {
-    namespace
-    {
-        /** The slot sounding at a bar position: the first whose end lies beyond it, else the last. */
-        int slotAtBar (const theory::Progression& chain, int count, double posBars) noexcept
-        {
-            double end = 0.0;
-
-            for (int j = 0; j < count; ++j)
-            {
-                end += chain.slots[(size_t) j].bars;
-
-                if (end - 1e-9 > posBars)
-                    return j;
-            }
-
-            return count - 1;
-        }
-    }
-
-    Harmony harmonyAt (const theory::Progression& chain, const Settings& settings, double time) noexcept
+    int slotAtTime (const theory::Progression& chain, const Settings& settings, double time) noexcept
     {
         const auto count = slotCount (chain);
-        const auto timeSlot = slotAtBar (chain, count, time / settings.barLength);
+        const auto posBars = time / settings.barLength;
+        double end = 0.0;
+
+        for (int j = 0; j < count; ++j)
+        {
+            end += chain.slots[(size_t) j].bars;
+
+            if (end - 1e-9 > posBars)
+                return j;
+        }
+
+        return count - 1;
+    }
+
+    Harmony harmonyOfSlot (const theory::Progression& chain, const Settings& settings, int timeSlot) noexcept
+    {
+        const auto count = slotCount (chain);
 
         // Rests carry no chord: take the nearest earlier sounding slot, wrapping round the chain.
         auto chordSlot = timeSlot;

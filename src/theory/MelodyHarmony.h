@@ -14,8 +14,18 @@ namespace melody
         bool outsideKey = false;            // some chord tone lies outside the scale
     };
 
+    /** The slot sounding at a time in beats: the first whose end lies beyond it, else the last. For a chain
+        with at least one slot. */
+    int slotAtTime (const theory::Progression& chain, const Settings& settings, double time) noexcept;
+
+    /** The harmony while a slot sounds, for a chain with at least one slot. */
+    Harmony harmonyOfSlot (const theory::Progression& chain, const Settings& settings, int timeSlot) noexcept;
+
     /** The harmony at a time in beats, for a chain with at least one slot. */
-    Harmony harmonyAt (const theory::Progression& chain, const Settings& settings, double time) noexcept;
+    inline Harmony harmonyAt (const theory::Progression& chain, const Settings& settings, double time) noexcept
+    {
+        return harmonyOfSlot (chain, settings, slotAtTime (chain, settings, time));
+    }
 
     /** Degrees at the harmony: its allowed classes, counted from the chord root near the range's middle. */
     DegreeContext degreeContextOf (const Harmony& harmony, const Settings& settings) noexcept;
