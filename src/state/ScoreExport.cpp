@@ -41,37 +41,35 @@ namespace scoreexport
         return folder.getNonexistentChildFile (localisedBaseName, extensionOf (format), true);
     }
 
+    namespace
+    {
+        juce::MemoryBlock encodeWith (juce::ImageFileFormat& format, const juce::Image& image)
+        {
+            if (! image.isValid())
+                return {};
+
+            juce::MemoryBlock data;
+            juce::MemoryOutputStream out (data, false);
+
+            if (! format.writeImageToStream (image, out))
+                return {};
+
+            out.flush();
+            return data;
+        }
+    }
+
     juce::MemoryBlock encodePng (const juce::Image& image)
     {
-        if (! image.isValid())
-            return {};
-
-        juce::MemoryBlock data;
-        juce::MemoryOutputStream out (data, false);
         juce::PNGImageFormat png;
-
-        if (! png.writeImageToStream (image, out))
-            return {};
-
-        out.flush();
-        return data;
+        return encodeWith (png, image);
     }
 
     juce::MemoryBlock encodeJpeg (const juce::Image& image)
     {
-        if (! image.isValid())
-            return {};
-
-        juce::MemoryBlock data;
-        juce::MemoryOutputStream out (data, false);
         juce::JPEGImageFormat jpeg;
         jpeg.setQuality (0.95f);
-
-        if (! jpeg.writeImageToStream (image, out))
-            return {};
-
-        out.flush();
-        return data;
+        return encodeWith (jpeg, image);
     }
 
     bool writePng (const juce::Image& image, const juce::File& target)

@@ -27,7 +27,7 @@ namespace scoreexport
     juce::File targetFor (const juce::File& chosenFile, Format format);
 
     /** The file the save chooser proposes: the first free name of localisedBaseName + the extension in the
-        folder (the desktop), numbered "(2)", "(3)" … when taken. */
+        folder (the desktop), or the framework's numbered variant "name(2)", "name(3)" … when taken. */
     juce::File proposedFile (const juce::File& folder, const juce::String& localisedBaseName, Format format);
 
     /** What the export needs from its neighbours; the owner sets both. */

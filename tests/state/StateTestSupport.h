@@ -59,6 +59,25 @@ namespace statetest
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
     }
 
+    /** A synthetic score picture: white paper with dark staff lines and a few note heads. */
+    inline juce::Image makeScoreImage (int width, int height)
+    {
+        juce::Image image (juce::Image::RGB, width, height, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        g.setColour (juce::Colours::black);
+
+        for (int line = 0; line < 5; ++line)
+            g.fillRect (0, height / 4 + line * height / 20, width, juce::jmax (1, height / 200));
+
+        for (int x = width / 10; x < width; x += width / 8)
+            g.fillEllipse (static_cast<float> (x), static_cast<float> (height / 3), height / 25.0f, height / 30.0f);
+
+        g.setColour (juce::Colours::darkred);
+        g.fillRect (0, 0, width / 3, height / 20);
+        return image;
+    }
+
     /** A fresh folder in the test's temporary folder, removed with the object. */
     struct ScratchFolder
     {
