@@ -1,8 +1,6 @@
 #include "Library.h"
 #include "LibraryCatalogue.h"
 
-#include <state/state.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -20,18 +18,22 @@ namespace library
         return 1 + (int) std::count (text, text + std::strlen (text), ' ');
     }
 
-    void userPresetFiles (juce::Array<juce::File>& files)
+    void userPresetOrder (juce::Array<juce::File>& files)
     {
-        files = presets::presetFiles();
-
-        // The library orders by the whole file name, extension included.
+        // The library orders by the whole file name, extension included; names equal but for case keep one order.
         std::stable_sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
         {
-            return presets::naturalLess (a.getFileName(), b.getFileName());
+            const auto nameA = a.getFileName();
+            const auto nameB = b.getFileName();
+
+            if (const auto order = nameA.compareNatural (nameB, false); order != 0)
+                return order < 0;
+
+            return nameA.compare (nameB) < 0;
         });
     }
 
-    std::vector<Entry> buildEntries()
+    std::vector<Entry> buildEntries (juce::Array<juce::File> presetFiles)
     {
         const auto& all = categories();
         std::vector<Entry> entries;
@@ -65,10 +67,9 @@ namespace library
                 if (! all[(size_t) c].featured && all[(size_t) c].kind == kind)
                     addCategory (c, true);
 
-        juce::Array<juce::File> files;
-        userPresetFiles (files);
+        userPresetOrder (presetFiles);
 
-        for (const auto& file : files)
+        for (const auto& file : presetFiles)
             entries.push_back ({ -1, -1, file });
 
         return entries;

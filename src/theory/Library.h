@@ -36,13 +36,12 @@ namespace library
     const std::vector<Category>& categories();
 
     /** The combined list: the featured items in table order, then every mood and every genre with its items
-        ordered by chord count (stable), then the user's preset files. Rebuilt from the disk on every call.
-        [message thread] */
-    std::vector<Entry> buildEntries();
+        ordered by chord count (stable), then the user's preset files (the "*.vstpreset" files of the presets
+        folder, as the caller lists them) in userPresetOrder. [message thread] */
+    std::vector<Entry> buildEntries (juce::Array<juce::File> presetFiles = {});
 
-    /** Fills files with the "*.vstpreset" files directly in the presets folder, in natural order of their file
-        names ignoring case. A missing folder gives none. [message thread] */
-    void userPresetFiles (juce::Array<juce::File>& files);
+    /** Sorts preset files in natural order of their whole file names ignoring case. */
+    void userPresetOrder (juce::Array<juce::File>& files);
 
     /** The number of chords of a progression text: its pieces between single spaces. */
     int chordCount (const Item& item);

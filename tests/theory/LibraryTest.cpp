@@ -248,8 +248,8 @@ TEST_F (LibraryPresets, PresetFilesFollowTheItemsInNaturalOrder)
     writeFile (folder.getChildFile ("sub").getChildFile ("inner.vstpreset"));
     ASSERT_TRUE (folder.getChildFile ("x.vstpreset").createDirectory().wasOk());
 
-    juce::Array<juce::File> files;
-    library::userPresetFiles (files);
+    auto files = presets::presetFiles();
+    library::userPresetOrder (files);
 
     juce::StringArray names;
     for (const auto& file : files)
@@ -257,7 +257,7 @@ TEST_F (LibraryPresets, PresetFilesFollowTheItemsInNaturalOrder)
 
     EXPECT_EQ (names.joinIntoString ("|"), "a9.vstpreset|a10.vstpreset|B.vstpreset");
 
-    const auto entries = library::buildEntries();
+    const auto entries = library::buildEntries (presets::presetFiles());
     ASSERT_EQ (entries.size(), 418u);
 
     for (int i = 0; i < 3; ++i)
@@ -273,8 +273,6 @@ TEST_F (LibraryPresets, MissingPresetsFolderAddsNoEntries)
 {
     ASSERT_FALSE (presets::presetsFolder().exists());
 
-    juce::Array<juce::File> files { juce::File ("/stale") };
-    library::userPresetFiles (files);
-    EXPECT_TRUE (files.isEmpty());
-    EXPECT_EQ (library::buildEntries().size(), 415u);
+    EXPECT_TRUE (presets::presetFiles().isEmpty());
+    EXPECT_EQ (library::buildEntries (presets::presetFiles()).size(), 415u);
 }
