@@ -7,3 +7,4 @@
 #include "SamplePreparation.h"
 #include "LoaderThread.h"
 #include "SampleBank.h"
+#include "SharedLoaders.h"
