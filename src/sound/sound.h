@@ -1,6 +1,7 @@
 #pragma once
 
-// Built-in instruments: the instrument table, the synthesis engines of the voices.
+// Built-in instruments: the instrument table, the synthesis engines of the voices, the samples file and the
+// sample loader.
 #include "InstrumentTable.h"
 #include "AnalogPreset.h"
 #include "EngineNote.h"
@@ -8,3 +9,11 @@
 #include "LowpassFilter.h"
 #include "Oscillator.h"
 #include "SynthEngine.h"
+#include "SamplesIndex.h"
+#include "OggDecoding.h"
+#include "SampledRows.h"
+#include "SampledInstrument.h"
+#include "SamplePreparation.h"
+#include "LoaderThread.h"
+#include "SampleBank.h"
+#include "SharedLoaders.h"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "LoaderThread.h"
+#include "SampledInstrument.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace synth
+{
+    /** The process-wide loader of the sampled instruments (thread "Quorvelle samples"). Each processor
+        registers three providers (chord, melody and bass rows); the thread decodes each wanted sampled row
+        once and publishes it in the row's slot. Published instruments stay until the bank is destroyed.
+    */
+    class SampleBank final : public samples::LoaderThread
+    {
+    public:
+        static constexpr int slotCount = 64;
+
+        /** An idle loader reading from the given index, or from the process-wide one when null. */
+        explicit SampleBank (const samples::Index* indexToUse = nullptr);
+        ~SampleBank() override;
+
+        /** [any thread, audio thread included] The published instrument of a row, or null (acquire load). */
+        const SampledInstrument* slot (int row) const noexcept;
+
+        /** [any thread] How many instruments have been published. */
+        int loadedCount() const noexcept { return published.load (std::memory_order_acquire); }
+
+    private:
+        void loadWanted (int row) override;
+
+        const samples::Index* index;
+        std::atomic<const SampledInstrument*> slots[slotCount] {};
+        std::atomic<int> published { 0 };
+        std::vector<std::unique_ptr<SampledInstrument>> allInstruments; // loader thread, under loadLock
+        juce::CriticalSection loadLock;
+    };
+}
