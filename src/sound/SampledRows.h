@@ -1,10 +1,14 @@
 #pragma once
 
+#include "InstrumentTable.h"
+
 #include <string>
 
 namespace synth
 {
-    /** What the sample loader needs of an instrument row: the sample family and its layout. */
+    /** What the sample loader needs of an instrument row (taken from synth::instruments): the sample family and
+        its layout.
+    */
     struct SampledRow
     {
         const char* prefix = nullptr; ///< first part of the sample names; null for a synthesised row
@@ -15,7 +19,7 @@ namespace synth
     };
 
     /** Number of rows in the instrument table. */
-    constexpr int instrumentRowCount = 62;
+    constexpr int instrumentRowCount = instrumentCount;
 
     /** The sample layout of an instrument row, or null when the row is out of range or synthesised only. */
     const SampledRow* sampledRow (int row) noexcept;

@@ -1,5 +1,14 @@
 #pragma once
 
+// Built-in instruments: the instrument table, the synthesis engines of the voices, the samples file and the
+// sample loader.
+#include "InstrumentTable.h"
+#include "AnalogPreset.h"
+#include "EngineNote.h"
+#include "FmPreset.h"
+#include "LowpassFilter.h"
+#include "Oscillator.h"
+#include "SynthEngine.h"
 #include "SamplesIndex.h"
 #include "OggDecoding.h"
 #include "SampledRows.h"
