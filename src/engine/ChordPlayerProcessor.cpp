@@ -1,12 +1,14 @@
 #include "ChordPlayerProcessor.h"
 
+#include "BassRhythms.h"
+
 #include <state/state.h>
 
 #include <cmath>
 
 namespace
 {
-    constexpr int timerPeriodMs = 250;
+    constexpr int melodyTimerMs = 250;
     constexpr int midiBufferBytes = 8192;
 
     float valueOf (const std::atomic<float>* value, float fallback = 0.0f) noexcept
@@ -65,10 +67,13 @@ ChordPlayerProcessor::ChordPlayerProcessor()
 
     fetchParameterPointers();
 
-    // Everything the audio thread reads from a catalogue exists before the first block.
+    // Every catalogue the audio thread reads exists before the first block, so no block is its first user.
+    styles::builtInStyles();
+    styles::drumGrooves();
+    styles::defaultGrooves();
     bass::prepareAll();
 
-    startTimer (timerPeriodMs);
+    startTimer (melodyTimerMs);
     setDefaultChain();
 
     for (auto& channel : correctedPitch)
@@ -162,6 +167,18 @@ void ChordPlayerProcessor::setDefaultChain()
         chain.insertSlot (chain.count, slot);
 
     replaceProgression (chain);
+}
+
+const styles::Layer* ChordPlayerProcessor::bassRhythm (int index, double barLength, double beatLength)
+{
+    const auto& layers = bass::compiledRhythms (bass::meterFamilyFor (barLength, beatLength));
+    return &layers[(size_t) juce::jlimit (0, (int) layers.size() - 1, index)];
+}
+
+const styles::Style& ChordPlayerProcessor::currentStyle() const
+{
+    const auto& catalogue = styles::builtInStyles();
+    return catalogue[(size_t) (params.style != nullptr ? styles::styleIndex (*params.style) : 0)];
 }
 
 //==============================================================================
@@ -438,8 +455,8 @@ void ChordPlayerProcessor::readHostPosition (int numSamples) noexcept
     v.nowMs = juce::Time::getMillisecondCounterHiRes();
 
     v.host = {};
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
             v.host = *position;
 
     auto bpm = v.tempoParameter;

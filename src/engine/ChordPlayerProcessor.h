@@ -18,6 +18,7 @@
 
 namespace styles { struct Layer; struct Style; }
 
+
 /** The instrument's root object: one per plug-in instance or standalone program. It owns everything that
     outlives the editor: parameters, the chain, the synthesisers, the queues and its share of the loaders. */
 class ChordPlayerProcessor : public juce::AudioProcessor,
@@ -232,7 +233,6 @@ public:
 
     //==============================================================================
     // Sound generation. The banks are declared before the synthesisers so that they outlive the voices.
-    std::shared_ptr<drums::Bank> drumBank;
     std::array<int, 17> drumRoundRobin {};
     double drumSampleRate = 44100.0;
     juce::Random drumRandom;

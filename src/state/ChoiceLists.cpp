@@ -3,7 +3,11 @@
 #include "NeighbourStandIns.h"
 
 #include <engine/BassRhythms.h>
+#include <localisation/localisation.h>
+#include <sound/sound.h>
 #include <theory/theory.h>
+
+#include <array>
 
 namespace
 {
@@ -11,22 +15,40 @@ namespace
     {
         juce::StringArray texts;
         for (auto* source : sources)
-            texts.add (standin::localise (source));
+            texts.add (localise (source));
 
         return texts;
     }
 
     juce::StringArray withFirst (const char* firstSource, juce::StringArray rows)
     {
-        rows.insert (0, standin::localise (firstSource));
+        rows.insert (0, localise (firstSource));
         return rows;
+    }
+
+    juce::StringArray styleNames()
+    {
+        juce::StringArray names;
+        for (const auto& style : styles::builtInStyles())
+            names.add (style.name);
+
+        return names;
+    }
+
+    juce::StringArray grooveNames()
+    {
+        juce::StringArray names;
+        for (const auto& groove : styles::drumGrooves())
+            names.add (localise (groove.name));
+
+        return names;
     }
 
     juce::StringArray modeTexts()
     {
         juce::StringArray texts;
         for (const auto& name : theory::modeNames())
-            texts.add (standin::localise (name.toRawUTF8()));
+            texts.add (localise (name.toRawUTF8()));
 
         return texts;
     }
@@ -34,9 +56,9 @@ namespace
 
 juce::StringArray timeSignatureNames()
 {
-    juce::StringArray names (standin::localise ("Авто (из DAW)"));
-    for (const auto& meter : standin::timeSignatureRows())
-        names.add (meter);
+    juce::StringArray names (localise ("Авто (из DAW)"));
+    for (const auto& meter : theory::timeSignatures)
+        names.add (meter.name);
 
     return names;
 }
@@ -49,9 +71,19 @@ juce::StringArray liveInputModeNames()
 
 juce::StringArray soundNames()
 {
+    // The names are copied once; the table itself is never walked again for a list.
+    static const auto sources = []
+    {
+        std::array<const char*, synth::instrumentCount> names {};
+        for (size_t row = 0; row < names.size(); ++row)
+            names[row] = synth::instruments[row].name;
+
+        return names;
+    }();
+
     juce::StringArray names;
-    for (const auto& source : standin::instrumentNames())
-        names.add (standin::localise (source.toRawUTF8()));
+    for (auto* source : sources)
+        names.add (localise (source));
 
     return names;
 }
@@ -75,7 +107,7 @@ namespace ParameterIds
             case Choices::keys:
                 return { "C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B" };
             case Choices::modes:          return modeTexts();
-            case Choices::styles:         return standin::styleNames();
+            case Choices::styles:         return styleNames();
             case Choices::octaves:        return { "-2", "-1", "0", "+1", "+2" };
             case Choices::timeSignatures: return timeSignatureNames();
             case Choices::liveInputModes: return liveInputModeNames();
@@ -85,7 +117,7 @@ namespace ParameterIds
             case Choices::melodyRhythms:  return melodyRhythmNames();
             case Choices::voicings:       return voicingNames();
             case Choices::drumKits:       return standin::kitNames();
-            case Choices::drumStyles:     return withFirst ("Как в стиле", standin::grooveNames());
+            case Choices::drumStyles:     return withFirst ("Как в стиле", grooveNames());
             case Choices::midiOutModes:   return localiseAll ({ "Выкл", "MIDI и звук", "Только MIDI" });
             case Choices::none:           break;
         }

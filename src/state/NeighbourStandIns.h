@@ -2,20 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-/** Temporary: what the choice lists need of neighbours that are not merged yet. Each function goes when its
-    neighbour lands; nothing outside ChoiceLists.cpp and ParameterLayout.cpp may use them. */
+/** Temporary: what the choice lists need of the drum kits, which are not merged yet. Goes when drums::kitNames
+    lands; nothing outside ChoiceLists.cpp may use it. */
 namespace standin
 {
-    juce::String localise (const char* source);
-
-    struct ScopedEnglish
-    {
-        ScopedEnglish() = default;
-    };
-
-    juce::StringArray timeSignatureRows();
-    juce::StringArray instrumentNames();
-    juce::StringArray styleNames();
+    /** The seven kit names, localised. */
     juce::StringArray kitNames();
-    juce::StringArray grooveNames();
 }

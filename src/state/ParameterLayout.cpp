@@ -1,7 +1,7 @@
 #include "ParameterLayout.h"
 
 #include "ChoiceLists.h"
-#include "NeighbourStandIns.h"
+#include <localisation/localisation.h>
 
 namespace
 {
@@ -10,15 +10,15 @@ namespace
     juce::String nameOf (const Spec& spec)
     {
         if (spec.part < 0)
-            return standin::localise (spec.sourceName.toRawUTF8());
+            return localise (spec.sourceName.toRawUTF8());
 
-        const auto partName = standin::localise (partNames[spec.part]);
-        const auto output = standin::localise ("MIDI-выход") + ": " + partName;
+        const auto partName = localise (partNames[spec.part]);
+        const auto output = localise ("MIDI-выход") + ": " + partName;
 
         if (spec.kind == Kind::toggle)
             return output;
 
-        return standin::localise ("Канал") + " " + output;
+        return localise ("Канал") + " " + output;
     }
 
     int defaultChoice (const Spec& spec, const juce::StringArray& choices)
@@ -59,7 +59,7 @@ namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout()
 {
-    const standin::ScopedEnglish english;
+    const ScopedLanguageOverride english (1);
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (const auto& spec : all())
