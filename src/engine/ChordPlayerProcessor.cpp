@@ -73,6 +73,11 @@ ChordPlayerProcessor::ChordPlayerProcessor()
     styles::defaultGrooves();
     bass::prepareAll();
 
+    sampleBank->addProviders (this, { [this] { return soundRowFor (0); },
+                                      [this] { return soundRowFor (1); },
+                                      [this] { return soundRowFor (2); } });
+
+    refreshMelody();
     startTimer (melodyTimerMs);
     setDefaultChain();
 
@@ -91,6 +96,25 @@ ChordPlayerProcessor::~ChordPlayerProcessor()
 
     portOpen = false;
     dawPort.reset();
+
+    // From here on no loader calls this processor's providers.
+    sampleBank->removeProviders (this);
+}
+
+int ChordPlayerProcessor::soundRowFor (int part) const noexcept
+{
+    switch (part)
+    {
+        case 0:  return intValueOf (params.chordSound);
+        case 1:  return intValueOf (params.melodySound);
+        case 2:  return intValueOf (params.bassSound) - 1;
+        default: return -1;
+    }
+}
+
+int ChordPlayerProcessor::drumKitWanted() const noexcept
+{
+    return isOn (params.drumsOn) ? intValueOf (params.drumKit) : -1;
 }
 
 void ChordPlayerProcessor::readPreferences()
@@ -276,7 +300,22 @@ bool ChordPlayerProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 bool ChordPlayerProcessor::getPluginHasMainInput() const { return false; }
 
-void ChordPlayerProcessor::timerCallback() {}
+void ChordPlayerProcessor::timerCallback()
+{
+    refreshMelody();
+    drainRecording();
+}
+
+void ChordPlayerProcessor::applyPendingSection()
+{
+    const auto section = pendingSection.exchange (-1);
+    if (section >= 0 && section < (int) sectionStates.size())
+        activeSection = section;
+
+    int waiting = 1;
+    sectionSwitchState.compare_exchange_strong (waiting, 2);
+    ++sectionChangeCount;
+}
 
 //==============================================================================
 void ChordPlayerProcessor::pushKeyboardEvent (const juce::MidiMessage& message)
@@ -560,6 +599,11 @@ void ChordPlayerProcessor::settleTransport() noexcept
                     v.window.end = juce::jmax (next, v.window.start);
                     sectionSwitchPosition = v.window.end;
                     sectionSwitchState = 1;
+
+                    // An offline render may never give the message thread a turn before the bar line has
+                    // long gone by: take the section in here, so the next block starts on that bar line.
+                    if (isNonRealtime())
+                        applyPendingSection();
                 }
             }
             break;
@@ -678,6 +722,8 @@ void ChordPlayerProcessor::handOverMidi (juce::MidiBuffer& hostMidi) noexcept
 
 //==============================================================================
 // Steps whose work belongs to later parts of the engine.
+void ChordPlayerProcessor::refreshMelody() {}
+void ChordPlayerProcessor::drainRecording() {}
 void ChordPlayerProcessor::mixSideChain (const juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::updateSideChainCapture() noexcept {}
 void ChordPlayerProcessor::buildPatternContext() noexcept {}

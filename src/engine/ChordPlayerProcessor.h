@@ -90,6 +90,17 @@ public:
     /** [message thread] The guitar shape chosen for a chord name, 0 when none. */
     int guitarShape (const juce::String& chordName);
 
+    /** Takes the waiting section in: the section becomes active, nothing waits any more and the audio thread
+        goes on from the bar line. [message thread; the audio thread itself in a non-real-time render] */
+    void applyPendingSection();
+
+    /** The instrument row a loader should prepare for a part (0 chords, 1 melody, 2 bass), -1 for none: the
+        bass takes the chord sound while "bassSound" is 0. [any thread] */
+    int soundRowFor (int part) const noexcept;
+
+    /** The drum kit the drum loader should prepare, -1 while the drums are off. [any thread] */
+    int drumKitWanted() const noexcept;
+
     /** [message thread] A copy of the chain, taken under progressionLock. */
     theory::Progression copyProgression();
 
@@ -361,6 +372,8 @@ private:
     void setDefaultChain();
     void readPreferences();
     void timerCallback() override;
+    void refreshMelody();
+    void drainRecording();
 
     //==============================================================================
     // The steps of one block, in order.
