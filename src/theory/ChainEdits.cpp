@@ -127,12 +127,7 @@ namespace theory
             return;
 
         auto moved = slots[(size_t) source];
-        passOnKeyChange (*this, source);
-
-        for (auto i = source; i + 1 < count; ++i)
-            slots[(size_t) i] = slots[(size_t) i + 1];
-
-        --count;
+        removeSlot (source);
 
         moved.keyTo = -1;
         insertSlot (target > source ? target - 1 : target, moved);

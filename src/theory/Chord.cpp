@@ -84,7 +84,7 @@ namespace theory
         if (a.root != b.root || a.count != b.count)
             return false;
 
-        for (int i = 0; i < a.count; ++i)
+        for (int i = 0; i < juce::jmin (a.count, 7); ++i)
             if (a.intervals[i] != b.intervals[i])
                 return false;
 
