@@ -1,11 +1,8 @@
 #pragma once
 
 #include "LoaderThread.h"
+#include "PublishedSlots.h"
 #include "SampledInstrument.h"
-
-#include <atomic>
-#include <memory>
-#include <vector>
 
 namespace synth
 {
@@ -23,18 +20,15 @@ namespace synth
         ~SampleBank() override;
 
         /** [any thread, audio thread included] The published instrument of a row, or null (acquire load). */
-        const SampledInstrument* slot (int row) const noexcept;
+        const SampledInstrument* slot (int row) const noexcept { return slots.get (row); }
 
         /** [any thread] How many instruments have been published. */
-        int loadedCount() const noexcept { return published.load (std::memory_order_acquire); }
+        int loadedCount() const noexcept { return slots.count(); }
 
     private:
         void loadWanted (int row) override;
 
         const samples::Index* index;
-        std::atomic<const SampledInstrument*> slots[slotCount] {};
-        std::atomic<int> published { 0 };
-        std::vector<std::unique_ptr<SampledInstrument>> allInstruments; // loader thread, under loadLock
-        juce::CriticalSection loadLock;
+        samples::PublishedSlots<SampledInstrument, slotCount> slots;
     };
 }

@@ -25,3 +25,8 @@ std::shared_ptr<synth::SampleBank> sharedSampleBank()
 {
     return attachOrCreate<synth::SampleBank>();
 }
+
+std::shared_ptr<drums::Bank> sharedDrumBank()
+{
+    return attachOrCreate<drums::Bank>();
+}
