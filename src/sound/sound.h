@@ -1,7 +1,7 @@
 #pragma once
 
-// Built-in instruments: the instrument table, the synthesis engines of the voices, the samples file and the
-// sample loader.
+// Built-in instruments: the instrument table, the synthesis engines, the samples file, the sample loader and
+// the voices.
 #include "InstrumentTable.h"
 #include "AnalogPreset.h"
 #include "EngineNote.h"
@@ -23,3 +23,6 @@
 #include "DrumKitLoading.h"
 #include "DrumBank.h"
 #include "SharedLoaders.h"
+#include "SamplePlayer.h"
+#include "Sound.h"
+#include "Voice.h"
