@@ -56,10 +56,12 @@ juce::AudioProcessorValueTreeState::ParameterLayout ChordPlayerProcessor::makePa
 //==============================================================================
 ChordPlayerProcessor::ChordPlayerProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
-      parameters (*this, nullptr, "PARAMS", makeParameterLayout())
+      parameters (*this, nullptr, "PARAMS", makeParameterLayout()),
+      styleSource (*parameters.getRawParameterValue (ParameterIds::style))
 {
     readPreferences();
 
+    drumBank = sharedDrumBank();
     sampleBank = sharedSampleBank();
 
     reverb.setParameters ({ 0.5f, 0.5f, 0.33f, 0.4f, 1.0f, 0.0f });
@@ -73,9 +75,15 @@ ChordPlayerProcessor::ChordPlayerProcessor()
     styles::defaultGrooves();
     bass::prepareAll();
 
+    addVoices (chordSynth, 40, params.chordSound, 0);
+    addVoices (melodySynth, 16, params.melodySound, 0);
+    addVoices (bassSynth, 12, params.bassSound, 1);
+    addVoices (chordBassSynth, 12, params.chordSound, 0);
+
     sampleBank->addProviders (this, { [this] { return soundRowFor (0); },
                                       [this] { return soundRowFor (1); },
                                       [this] { return soundRowFor (2); } });
+    drumBank->addProvider (this, [this] { return drumKitWanted(); });
 
     refreshMelody();
     startTimer (melodyTimerMs);
@@ -99,6 +107,15 @@ ChordPlayerProcessor::~ChordPlayerProcessor()
 
     // From here on no loader calls this processor's providers.
     sampleBank->removeProviders (this);
+    drumBank->removeProviders (this);
+}
+
+void ChordPlayerProcessor::addVoices (juce::Synthesiser& synth, int count, const std::atomic<float>* sound, int rowOffset)
+{
+    for (int i = 0; i < count; ++i)
+        synth.addVoice (new synth::Voice (sound, sampleBank.get(), rowOffset));
+
+    synth.addSound (new synth::Sound());
 }
 
 int ChordPlayerProcessor::soundRowFor (int part) const noexcept
@@ -201,8 +218,7 @@ const styles::Layer* ChordPlayerProcessor::bassRhythm (int index, double barLeng
 
 const styles::Style& ChordPlayerProcessor::currentStyle() const
 {
-    const auto& catalogue = styles::builtInStyles();
-    return catalogue[(size_t) (params.style != nullptr ? styles::styleIndex (*params.style) : 0)];
+    return *styleSource.currentStyle();
 }
 
 //==============================================================================

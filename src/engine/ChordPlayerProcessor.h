@@ -16,8 +16,6 @@
 #include <map>
 #include <memory>
 
-namespace styles { struct Layer; struct Style; }
-
 
 /** The instrument's root object: one per plug-in instance or standalone program. It owns everything that
     outlives the editor: parameters, the chain, the synthesisers, the queues and its share of the loaders. */
@@ -180,6 +178,9 @@ public:
     /** [any thread] Raw values of every parameter. */
     ParameterPointers params;
 
+    /** [any thread] The style in force: the installed user style, else the built-in one at "style". */
+    styles::StyleSource styleSource;
+
     //==============================================================================
     // Interface settings carried by the saved state. [message thread]
     bool moodSetsMode = true;
@@ -244,6 +245,7 @@ public:
 
     //==============================================================================
     // Sound generation. The banks are declared before the synthesisers so that they outlive the voices.
+    std::shared_ptr<drums::Bank> drumBank;
     std::array<int, 17> drumRoundRobin {};
     double drumSampleRate = 44100.0;
     juce::Random drumRandom;
@@ -369,6 +371,7 @@ private:
     static BusesProperties makeBusesProperties();
 
     void fetchParameterPointers();
+    void addVoices (juce::Synthesiser&, int count, const std::atomic<float>* sound, int rowOffset);
     void setDefaultChain();
     void readPreferences();
     void timerCallback() override;

@@ -1,14 +1,15 @@
 #include "NeighbourStandIns.h"
 
 #include <localisation/localisation.h>
+#include <sound/sound.h>
 
 namespace standin
 {
     juce::StringArray kitNames()
     {
         juce::StringArray names;
-        for (auto* name : { "Acoustic drums", "Lo-fi drums", "Drum machine 808", "Drum machine 909", "Pop", "Hip-Hop", "IDM" })
-            names.add (localise (name));
+        for (const auto& kit : drums::kits)
+            names.add (localise (kit.name));
 
         return names;
     }

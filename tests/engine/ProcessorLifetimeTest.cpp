@@ -1,5 +1,7 @@
 #include <engine/engine.h>
+#include <sound/sound.h>
 #include <state/state.h>
+#include <theory/theory.h>
 #include <support/OfflineRender.h>
 
 #include <gtest/gtest.h>
@@ -257,24 +259,50 @@ TEST (ProcessorLifetime, HostSequencesKeepTheState)
     EXPECT_FLOAT_EQ (processor.params.tempo->load(), 97.0f);
 }
 
-TEST (ProcessorLifetime, InstancesShareOneSampleLoaderThatStopsWithTheLast)
+TEST (ProcessorLifetime, InstancesShareBothLoadersThatStopWithTheLast)
 {
-    std::weak_ptr<synth::SampleBank> firstLoader;
+    std::weak_ptr<synth::SampleBank> firstSamples;
+    std::weak_ptr<drums::Bank> firstDrums;
     {
         auto first = std::make_unique<ChordPlayerProcessor>();
         auto second = std::make_unique<ChordPlayerProcessor>();
         EXPECT_EQ (first->sampleBank, second->sampleBank);
+        EXPECT_EQ (first->drumBank, second->drumBank);
         EXPECT_TRUE (first->sampleBank->isThreadRunning());
-        firstLoader = first->sampleBank;
+        EXPECT_TRUE (first->drumBank->isThreadRunning());
+        firstSamples = first->sampleBank;
+        firstDrums = first->drumBank;
 
         first.reset();
-        ASSERT_FALSE (firstLoader.expired());
+        ASSERT_FALSE (firstSamples.expired());
+        ASSERT_FALSE (firstDrums.expired());
         EXPECT_TRUE (second->sampleBank->isThreadRunning());
+        EXPECT_TRUE (second->drumBank->isThreadRunning());
     }
-    EXPECT_TRUE (firstLoader.expired());
+    EXPECT_TRUE (firstSamples.expired());
+    EXPECT_TRUE (firstDrums.expired());
 
     ChordPlayerProcessor third;
     EXPECT_TRUE (third.sampleBank->isThreadRunning());
+    EXPECT_TRUE (third.drumBank->isThreadRunning());
+}
+
+TEST (ProcessorLifetime, SynthesisersHoldTheirVoicesAndOneSoundEach)
+{
+    ChordPlayerProcessor processor;
+    struct Case { const char* what; juce::Synthesiser& synth; int voices; };
+    const Case cases[] = { { "chords", processor.chordSynth, 40 }, { "melody", processor.melodySynth, 16 },
+                           { "bass", processor.bassSynth, 12 }, { "bass on the chord sound", processor.chordBassSynth, 12 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (c.synth.getNumVoices(), c.voices);
+        EXPECT_EQ (c.synth.getNumSounds(), 1);
+        EXPECT_NE (dynamic_cast<synth::Voice*> (c.synth.getVoice (0)), nullptr);
+    }
+
+    EXPECT_EQ (&processor.currentStyle(), &styles::builtInStyles()[9]);
 }
 
 TEST (ProcessorLifetime, LoadersAreAskedForTheSoundRowsOfEachPart)
@@ -303,14 +331,17 @@ TEST (ProcessorLifetime, HundredConstructionsInARowLeakNothingAndStopEveryThread
 {
     for (int i = 0; i < 100; ++i)
     {
-        std::weak_ptr<synth::SampleBank> loader;
+        std::weak_ptr<synth::SampleBank> samples;
+        std::weak_ptr<drums::Bank> drums;
         {
             ChordPlayerProcessor processor;
             processor.prepareToPlay (44100.0, 256);
-            loader = processor.sampleBank;
+            samples = processor.sampleBank;
+            drums = processor.drumBank;
             EXPECT_FALSE (processor.takeThread.isThreadRunning());
             processor.releaseResources();
         }
-        ASSERT_TRUE (loader.expired()) << i;
+        ASSERT_TRUE (samples.expired()) << i;
+        ASSERT_TRUE (drums.expired()) << i;
     }
 }
