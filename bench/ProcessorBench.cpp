@@ -48,17 +48,18 @@ namespace
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
 
+        const auto started = juce::Time::getHighResolutionTicks();
         for (auto _ : state)
         {
             processor.processBlock (buffer, midi);
             playHead.samplePosition += blockSize;
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
+        const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
 
         const auto blockSeconds = blockSize / 48000.0;
-        state.counters["budgetPercent"] = benchmark::Counter (blockSeconds / 100.0,
-                                                              benchmark::Counter::kIsIterationInvariantRate
-                                                                  | benchmark::Counter::kInvert);
+        const auto iterations = (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
+        state.counters["budgetPercent"] = elapsed / iterations / blockSeconds * 100.0;
         processor.setPlayHead (nullptr);
     }
 }
