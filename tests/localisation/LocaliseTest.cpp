@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <stdexcept>
 #include <thread>
 
 namespace
@@ -104,8 +105,8 @@ TEST_F (LocaliseTest, OnlyLanguagesTwoToSevenHaveTables)
 TEST_F (LocaliseTest, OverrideOnOneThreadLeavesOthersAlone)
 {
     languageIndex = 4;
-    const auto french = utf8 (findTranslation (languageTable (4), "Mode"));
-    ASSERT_NE (french, "Mode");
+    const auto french = utf8 (findTranslation (languageTable (4), "Key"));
+    ASSERT_EQ (french, juce::String::fromUTF8 ("Tonalité"));
 
     std::latch overrideSet (1), othersChecked (1), scopeLeft (1);
     int seenInside = -1, seenAfter = -1;
@@ -116,18 +117,18 @@ TEST_F (LocaliseTest, OverrideOnOneThreadLeavesOthersAlone)
         {
             ScopedLanguageOverride english (1);
             seenInside = currentLanguage();
-            textInside = localise ("Лад");
+            textInside = localise ("Тональность");
             overrideSet.count_down();
             othersChecked.wait();
         }
         seenAfter = currentLanguage();
-        textAfter = localise ("Лад");
+        textAfter = localise ("Тональность");
         scopeLeft.count_down();
     });
 
     overrideSet.wait();
     EXPECT_EQ (currentLanguage(), 4);
-    EXPECT_EQ (localise ("Лад"), french);
+    EXPECT_EQ (localise ("Тональность"), french);
 
     int seenOnFreshThread = -1;
     onOtherThread ([&] { seenOnFreshThread = currentLanguage(); });
@@ -138,7 +139,7 @@ TEST_F (LocaliseTest, OverrideOnOneThreadLeavesOthersAlone)
     worker.join();
 
     EXPECT_EQ (seenInside, 1);
-    EXPECT_EQ (textInside, "Mode");
+    EXPECT_EQ (textInside, "Key");
     EXPECT_EQ (seenAfter, 4);
     EXPECT_EQ (textAfter, french);
 }
