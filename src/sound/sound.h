@@ -1,5 +1,15 @@
 #pragma once
 
+// Built-in instruments: the synthesis engines of the voices.
+#include "AnalogPreset.h"
+#include "EngineNote.h"
+#include "FmPreset.h"
+#include "LowpassFilter.h"
+#include "Oscillator.h"
+#include "Saturation.h"
+#include "SynthEngine.h"
+
+// The samples file, the sample loader and the drum kits.
 #include "SamplesIndex.h"
 #include "OggDecoding.h"
 #include "LoaderThread.h"

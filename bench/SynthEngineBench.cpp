@@ -1,0 +1,57 @@
+#include <sound/sound.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    /** One voice's engine rendering a 512-sample block at 48 kHz; range(0) = engine, range(1) = preset. */
+    void synthEngineBlock (benchmark::State& state)
+    {
+        const auto engine = (int) state.range (0);
+        const auto preset = (int) state.range (1);
+
+        juce::Random random (1);
+        synth::SynthEngine synthEngine;
+        synthEngine.start (engine, { 57, 0.8f, 220.0f, sampleRate, preset }, random);
+
+        float left[blockSize], right[blockSize];
+        const auto began = std::chrono::steady_clock::now();
+        for (auto _ : state)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto s = synthEngine.next();
+                left[i] = s.left;
+                right[i] = s.right;
+            }
+
+            benchmark::DoNotOptimize (left);
+            benchmark::DoNotOptimize (right);
+            benchmark::ClobberMemory();
+        }
+
+        // A block lasts 512 / 48000 s: this is the part of it that one voice takes on one core, in per cent.
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began;
+        state.counters["percentOfBlock"] = 100.0 * elapsed.count() / ((double) state.iterations() * blockSize / sampleRate);
+    }
+}
+
+BENCHMARK (synthEngineBlock)
+    ->ArgNames ({ "engine", "preset" })
+    ->Apply ([] (benchmark::internal::Benchmark* b)
+             {
+                 for (int engine = 0; engine <= 7; ++engine)
+                     b->Args ({ engine, -1 });
+
+                 // Every analog preset, to find the heaviest.
+                 for (int preset = 0; preset < synth::numAnalogPresets; ++preset)
+                     b->Args ({ 8, preset });
+
+                 for (int preset = 0; preset < synth::numFmPresets; ++preset)
+                     b->Args ({ 9, preset });
+             });

@@ -1,0 +1,6 @@
+#include "TranslationPair.h"
+
+TranslationPair makeTranslationPair (const char* key, const char* value)
+{
+    return { std::string (key), value };
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "FileReplace.h"
+#include "PresetCommands.h"
+#include "PresetsFolder.h"
+#include "ScoreExport.h"
+#include "ScorePdf.h"
+#include "StateAccess.h"
+#include "VstPresetFile.h"
