@@ -1,5 +1,7 @@
 #include "DrumKits.h"
 
+#include <localisation/localisation.h>
+
 namespace drums
 {
     const Kit kits[kitCount] = {
@@ -19,4 +21,12 @@ namespace drums
         { "tamb", 0.4f, 54 },    { "cowbell", 0.55f, 56 }, { "shaker", 0.6f, 70 },  { "conga", 0.35f, 63 },
         { "claves", 0.65f, 75 },
     };
+
+    juce::StringArray kitNames()
+    {
+        juce::StringArray names;
+        for (const auto& kit : kits)
+            names.add (localise (kit.name));
+        return names;
+    }
 }

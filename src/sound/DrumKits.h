@@ -30,6 +30,9 @@ namespace drums
     extern const Kit kits[kitCount];
     extern const Piece pieces[pieceCount];
 
+    /** [any thread] The seven kit names through localise, in table order (the "drumKit" choices, the kit box). */
+    juce::StringArray kitNames();
+
     /** One loaded kit: [piece][layer][round robin] stereo sounds at 44,100 Hz, every one non-empty. Immutable
         once published by the drum bank.
     */

@@ -1,5 +1,7 @@
 #include "SamplesIndex.h"
 
+#include <localisation/localisation.h>
+
 #include <atomic>
 #include <cstring>
 
@@ -156,13 +158,12 @@ namespace samples
         return instance;
     }
 
-    juce::String missingMessageText()
+    const char* missingMessageText() noexcept
     {
-        return juce::String::fromUTF8 (
-            "Не найден файл с семплами инструментов (Quorvelle.samples) — рояль, гитары, струнные и живые ударные "
+        return "Не найден файл с семплами инструментов (Quorvelle.samples) — рояль, гитары, струнные и живые ударные "
             "молчат, синтезаторы играют.\n\nПереустановите Quorvelle установщиком. Если ставили из архива — файл "
             "лежит внутри Quorvelle.vst3 (Contents/Resources); приложение на Windows и Linux ищет его и рядом с "
-            "собой.");
+            "собой.";
     }
 
     void showMissingMessage (const std::function<void (const juce::String&)>& show)
@@ -173,6 +174,6 @@ namespace samples
             return;
 
         if (show)
-            show (missingMessageText());
+            show (localise (missingMessageText()));
     }
 }

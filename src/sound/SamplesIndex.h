@@ -83,12 +83,12 @@ namespace samples
     */
     const Index& index();
 
-    /** The warning shown when no samples file was found, as its source text (callers localise it). */
-    juce::String missingMessageText();
+    /** The source text (UTF-8) of the warning shown when no samples file was found. */
+    const char* missingMessageText() noexcept;
 
     /** [message thread] Builds the index if needed; when it has no file and no warning was given yet in this
-        process, calls show once with missingMessageText(). The editor passes a function that posts the message
-        box, so this folder needs no interface code.
+        process, calls show once with the warning through localise. The editor passes a function that posts the
+        message box, so this folder needs no interface code.
     */
-    void showMissingMessage (const std::function<void (const juce::String& sourceText)>& show);
+    void showMissingMessage (const std::function<void (const juce::String& text)>& show);
 }

@@ -1,5 +1,6 @@
 #include "SamplesFileFixture.h"
 
+#include <localisation/localisation.h>
 #include <sound/sound.h>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,20 @@ TEST (DrumKits, TablesHoldTheSevenKitsAndSeventeenPieces)
     EXPECT_EQ (drums::pieces[3].sampleName, nullptr);
     EXPECT_EQ (drums::pieces[14].midiNote, 70);
     EXPECT_STREQ (drums::pieces[16].sampleName, "claves");
+}
+
+TEST (DrumKits, KitNamesAreLocalised)
+{
+    {
+        const ScopedLanguageOverride english (1);
+        EXPECT_EQ (drums::kitNames(), juce::StringArray ({ "Acoustic drums", "Lo-fi drums", "Drum machine 808",
+                                                           "Drum machine 909", "Pop", "Hip-Hop", "IDM" }));
+    }
+
+    const ScopedLanguageOverride russian (0);
+    const auto names = drums::kitNames();
+    ASSERT_EQ (names.size(), 7);
+    EXPECT_EQ (names[1], juce::String::fromUTF8 ("Лоу-фай барабаны"));
 }
 
 TEST (DrumKits, SampleNamesUseTheFamilyOrPercussion)

@@ -1,5 +1,6 @@
 #include "SamplesFileFixture.h"
 
+#include <localisation/localisation.h>
 #include <sound/sound.h>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,7 @@ TEST (SamplesIndex, SearchFoldersFollowTheBundleLayout)
 
 TEST (SamplesIndex, MissingFileWarningIsGivenOncePerProcess)
 {
+    const ScopedLanguageOverride english (1);
     int shown = 0;
     juce::String text;
     const auto show = [&] (const juce::String& message)
@@ -202,6 +204,6 @@ TEST (SamplesIndex, MissingFileWarningIsGivenOncePerProcess)
     EXPECT_EQ (shown, samples::index().isOpen() ? 0 : 1);
     if (shown == 1)
     {
-        EXPECT_TRUE (text.startsWith (juce::String::fromUTF8 ("Не найден файл с семплами")));
+        EXPECT_TRUE (text.startsWith ("The instrument sample file (Quorvelle.samples) was not found")) << text;
     }
 }
