@@ -1,7 +1,5 @@
 #include "ChoiceLists.h"
 
-#include "NeighbourStandIns.h"
-
 #include <engine/BassRhythms.h>
 #include <localisation/localisation.h>
 #include <sound/sound.h>
@@ -116,7 +114,7 @@ namespace ParameterIds
             case Choices::bassRhythms:    return withFirst ("Как в стиле", bass::rhythmNames());
             case Choices::melodyRhythms:  return melodyRhythmNames();
             case Choices::voicings:       return voicingNames();
-            case Choices::drumKits:       return standin::kitNames();
+            case Choices::drumKits:       return drums::kitNames();
             case Choices::drumStyles:     return withFirst ("Как в стиле", grooveNames());
             case Choices::midiOutModes:   return localiseAll ({ "Выкл", "MIDI и звук", "Только MIDI" });
             case Choices::none:           break;
