@@ -1,5 +1,6 @@
 #pragma once
 
+<<<<<<< HEAD
 #include "FileReplace.h"
 #include "PresetCommands.h"
 #include "PresetsFolder.h"
@@ -7,3 +8,9 @@
 #include "ScorePdf.h"
 #include "StateAccess.h"
 #include "VstPresetFile.h"
+=======
+#include "ParameterIds.h"
+#include "ChoiceLists.h"
+#include "ParameterLayout.h"
+#include "AppPreferences.h"
+>>>>>>> spine

@@ -3,6 +3,9 @@
 // The musical model: pitch classes, modes, chord qualities, slots and chains, chain edits, chord names, the
 // progression text, the progression library and the automatic melody. Plain values and free functions; the chord
 // functions are safe on the audio thread.
+//
+// Accompaniment styles and their pattern notation, drum grooves, the default groove of each meter and the
+// fixed time signatures. Catalogues are built once on first use and read lock-free from any thread.
 
 #include "Notes.h"
 #include "Modes.h"
@@ -16,3 +19,10 @@
 #include "Library.h"
 #include "Melody.h"
 #include "MelodyRandom.h"
+
+#include "TimeSignatures.h"
+#include "Layer.h"
+#include "Style.h"
+#include "StyleSource.h"
+#include "Groove.h"
+#include "MeterGroove.h"
