@@ -6,6 +6,8 @@
 //
 // Accompaniment styles and their pattern notation, drum grooves, the default groove of each meter and the
 // fixed time signatures. Catalogues are built once on first use and read lock-free from any thread.
+//
+// The user's own melody rhythm and style grid, their files, and the lock-free install of the user style.
 
 #include "Notes.h"
 #include "Modes.h"
@@ -26,3 +28,9 @@
 #include "StyleSource.h"
 #include "Groove.h"
 #include "MeterGroove.h"
+
+#include "UserRhythm.h"
+#include "UserRhythmState.h"
+#include "UserStyleGrid.h"
+#include "UserStyleBuild.h"
+#include "UserStyleSource.h"
