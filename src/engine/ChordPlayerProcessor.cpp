@@ -725,23 +725,9 @@ void ChordPlayerProcessor::finishTransport (int numSamples) noexcept
     sampleClock += juce::jmax (1, numSamples);
 }
 
-void ChordPlayerProcessor::routeParts() noexcept
-{
-    hostMidiOut.clear();
-}
-
-void ChordPlayerProcessor::handOverMidi (juce::MidiBuffer& hostMidi) noexcept
-{
-    hostMidi.swapWith (hostMidiOut);
-}
-
 //==============================================================================
 // Steps whose work belongs to later parts of the engine.
-void ChordPlayerProcessor::refreshMelody() {}
-void ChordPlayerProcessor::restoreMidiOutDevices() {}
 void ChordPlayerProcessor::drainRecording() {}
-void ChordPlayerProcessor::mixSideChain (const juce::AudioBuffer<float>&) noexcept {}
-void ChordPlayerProcessor::updateSideChainCapture() noexcept {}
 void ChordPlayerProcessor::buildPatternContext() noexcept {}
 void ChordPlayerProcessor::copyMelody() noexcept {}
 void ChordPlayerProcessor::findLiveInputKey() noexcept {}
@@ -756,4 +742,3 @@ void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
 void ChordPlayerProcessor::feedRecording() noexcept {}
 void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::feedTake (const juce::AudioBuffer<float>&) noexcept {}
-void ChordPlayerProcessor::sendToDevices() noexcept {}
