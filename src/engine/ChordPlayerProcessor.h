@@ -122,6 +122,11 @@ public:
                    juce::int64 endSample, int owner) noexcept;
 
     //==============================================================================
+    /** The played pitch corrected by a "melody" mode (1 to the chord scale, 2 to the chord tones, 3 white keys
+        play the scale, 4 white keys play the chord tones; others as played), for the key and mode in force and
+        the sounding chord. [any thread] */
+    static int correctMelodyNote (int pitch, int melodyMode, int key, int mode, const theory::Chord& chord) noexcept;
+
     /** [message thread] Queues a keyboard note for the audio thread; dropped when the ring is full. */
     void pushKeyboardEvent (const juce::MidiMessage& message);
 
@@ -434,6 +439,9 @@ public:
         int keyMode = 0;
     };
     KeyChange currentKeyChange;
+    /** The key, mode and key change in force for live input in this block. */
+    theory::KeyInForce liveKey;
+    KeyChange liveKeyChange;
     /** The pitch each held input note was corrected to, per channel and played note; -1 none. */
     std::array<std::array<int, 128>, 16> correctedPitch {};
     /** How many held input notes sound each corrected pitch, per channel. */
@@ -521,6 +529,15 @@ private:
 
     /** The chord of currentSlot in the key in force there. */
     theory::Chord currentChord (int key, int mode) const noexcept;
+
+    //==============================================================================
+    // Live input. [audio thread]
+    VoicingRange liveVoicingRange() const noexcept;
+    bool ownsSoundingNotes (int owner) const noexcept;
+    void playWhiteKeyChord (int owner, int pitch, int velocity, int sample) noexcept;
+    void playMelodyNoteOn (int channel, int pitch, int velocity, int sample) noexcept;
+    bool playMelodyNoteOff (int channel, int pitch, int velocity, int sample) noexcept;
+    void silenceLiveInput (int sample) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordPlayerProcessor)
 };
