@@ -1,3 +1,5 @@
+#include "RunningPlayHead.h"
+
 #include <engine/engine.h>
 #include <state/state.h>
 
@@ -5,23 +7,6 @@
 
 namespace
 {
-    /** A host transport at 120 bpm, 4/4, 48 kHz that plays on, block after block. */
-    struct PlayingHost : public juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (120.0);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setTimeInSamples (samplePosition);
-            info.setPpqPosition ((double) samplePosition / 48000.0 * 2.0);
-            return info;
-        }
-
-        juce::int64 samplePosition = 0;
-    };
-
     void setParameter (ChordPlayerProcessor& processor, const char* id, float value)
     {
         auto* parameter = processor.parameters.getParameter (id);
@@ -74,7 +59,7 @@ namespace
         setParameter (processor, ParameterIds::humanize, 0.3f);
         setParameter (processor, ParameterIds::humanizeVel, 0.3f);
 
-        PlayingHost host;
+        RunningPlayHead host;
         processor.setPlayHead (&host);
         processor.setRateAndBufferSizeDetails (48000.0, blockSize);
         processor.prepareToPlay (48000.0, blockSize);

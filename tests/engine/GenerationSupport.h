@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../theory/ChainSupport.h"
+
 #include <cstring>
 #include <vector>
 
@@ -34,36 +36,13 @@ namespace generationsupport
         return voicing;
     }
 
-    /** A chromatic slot of a quality (by suffix) on a root above the key, lasting bars. */
-    inline theory::Slot chromaticSlot (int rootSemi, const char* suffix, double bars = 1.0)
+    /** A triad on a scale degree, lasting bars. */
+    inline theory::Slot diatonicSlot (int degree, double bars = 1.0)
     {
-        theory::Slot slot;
-        slot.chromatic = true;
-        slot.rootSemi = rootSemi;
-        slot.quality = 0;
-        for (int q = 0; q < theory::numQualities; ++q)
-            if (std::strcmp (theory::qualities[q].suffix, suffix) == 0)
-                slot.quality = q;
-        slot.bars = bars;
-        return slot;
+        return theorytest::diatonic (degree, 0, bars);
     }
 
-    inline theory::Slot diatonicSlot (int degree, double bars = 1.0, int inversion = 0)
-    {
-        theory::Slot slot;
-        slot.degree = degree;
-        slot.bars = bars;
-        slot.inversion = inversion;
-        return slot;
-    }
-
-    inline theory::Progression chainOf (std::initializer_list<theory::Slot> slots)
-    {
-        theory::Progression chain;
-        for (const auto& slot : slots)
-            chain.insertSlot (chain.count, slot);
-        return chain;
-    }
+    using theorytest::chainOf;
 
     /** A context in C major, 4/4, the default ranges, nothing humanized. */
     inline PatternContext contextFor (const theory::Progression& chain, const styles::Style* style = nullptr)
