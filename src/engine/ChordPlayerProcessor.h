@@ -172,6 +172,10 @@ public:
         file; empty when none. */
     juce::String midiOutDeviceId (int part);
 
+    /** [message thread] Composes the melody anew when one of its inputs changed since the last call, puts back
+        the kept bars and publishes it under melodyLock, then counts melodyVersion up. */
+    void refreshMelody();
+
     /** [message thread] Arms a side-chain capture; false while one is armed or running, or when the side-chain
         bus has no active channel. */
     bool armSideChainCapture();
@@ -490,7 +494,6 @@ private:
     void setDefaultChain();
     void readPreferences();
     void timerCallback() override;
-    void refreshMelody();
     void restoreMidiOutDevices();
     void openMidiOutDevice (int part, const juce::String& identifier, bool rememberChoice);
     routing::Settings readRouting() const noexcept;
