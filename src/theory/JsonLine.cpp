@@ -38,7 +38,8 @@ namespace theory
                     default:
                         if (c < 0x20)
                         {
-                            const char escape[] = { '\\', 'u', '0', '0', hexDigits[(size_t) (c >> 4) & 0xf], hexDigits[(size_t) c & 0xf], 0 };
+                            const char escape[] = { '\\', 'u', '0', '0',
+                                                    hexDigits[(size_t) (c >> 4) & 0xf], hexDigits[(size_t) c & 0xf], 0 };
                             out << escape;
                         }
                         else

@@ -24,11 +24,13 @@ namespace styles
         const std::atomic<float>* styleValue;
 
         /** [audio thread reads, message thread publishes] The installed user style, or null. Every style it has
-            pointed to stays in `userStyleStore`.
+            pointed to stays in `userStyleStore` while it may still be read (userstyle::UserStyleSource).
         */
         std::atomic<const Style*> userStyle { nullptr };
 
-        /** [message thread] Every user style ever installed; only grows. Never touched by the audio thread. */
+        /** [message thread] The user styles installed that may still be read; userstyle::install frees the
+            others. Never touched by the audio thread.
+        */
         std::vector<std::unique_ptr<Style>> userStyleStore;
     };
 }

@@ -70,7 +70,9 @@ namespace theory
             if (! folder.isDirectory())
                 return copies;
 
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kind.extension))
+            const auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kind.extension);
+
+            for (const auto& file : files)
                 if (const auto copy = copyNumber (kind, stem, file.getFileName()); copy > 0)
                     copies.emplace (copy, file);
 
@@ -85,7 +87,10 @@ namespace theory
 
         bool writeWhole (const juce::File& target, const juce::String& text)
         {
-            juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+            // A short hidden name of its own: one made from a long target name would pass the length limit.
+            const auto hex = juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+            const auto scratch = target.getParentDirectory().getNonexistentChildFile (".saving-" + hex, ".tmp", false);
+            juce::TemporaryFile temporary (target, scratch);
 
             {
                 juce::FileOutputStream out (temporary.getFile());
@@ -153,7 +158,7 @@ namespace theory
             target = userFolder (kind).getChildFile (copyFileName (kind, stem, free));
         }
 
-        if (! target.getParentDirectory().createDirectory() || ! writeWhole (target, text))
+        if (target.getParentDirectory().createDirectory().failed() || ! writeWhole (target, text))
             return {};
 
         return target;

@@ -29,12 +29,13 @@ namespace melody
         resize (1, stepsPerBar);
 
         struct Note { int step, length, degree; };
-        static constexpr Note figure[] = { { 0, 3, 0 }, { 4, 2, 2 }, { 6, 2, 4 }, { 8, 4, 7 }, { 12, 2, 4 }, { 14, 2, 2 } };
+        static constexpr Note figure[] = { { 0, 3, 0 }, { 4, 2, 2 }, { 6, 2, 4 },
+                                           { 8, 4, 7 }, { 12, 2, 4 }, { 14, 2, 2 } };
         const auto total = bars * barSteps;
 
         for (const auto& note : figure)
         {
-            if (note.step > 0 && total < note.step + 1)
+            if (note.step >= total)
                 continue;
 
             steps[index (note.step)] = std::min (note.length, total - note.step);
@@ -98,7 +99,8 @@ namespace melody
         read.name = root.getProperty ("name", {}).toString();
 
         const auto* object = root.getDynamicObject();
-        const auto stepsPerBar = object->hasProperty ("barSteps") ? theory::jsonInt (object->getProperty ("barSteps")) : 16;
+        const auto stepsPerBar = object->hasProperty ("barSteps") ? theory::jsonInt (object->getProperty ("barSteps"))
+                                                                  : 16;
         read.resize (theory::jsonInt (object->getProperty ("bars")), stepsPerBar);
 
         const auto total = read.bars * read.barSteps;
