@@ -1,3 +1,7 @@
 #pragma once
 
+#include "Ring.h"
+#include "Transport.h"
+#include "BassRhythms.h"
 #include "ChordPlayerProcessor.h"
+#include "ShowMessage.h"

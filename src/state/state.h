@@ -7,3 +7,7 @@
 #include "ScorePdf.h"
 #include "StateAccess.h"
 #include "VstPresetFile.h"
+#include "ParameterIds.h"
+#include "ChoiceLists.h"
+#include "ParameterLayout.h"
+#include "AppPreferences.h"
