@@ -1,26 +1,11 @@
+#include "RunningPlayHead.h"
+
 #include <engine/engine.h>
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-    /** A host transport that plays on, block after block. */
-    struct RunningPlayHead : public juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (120.0);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setTimeInSamples (samplePosition);
-            info.setPpqPosition ((double) samplePosition / 48000.0 * 2.0);
-            return info;
-        }
-
-        juce::int64 samplePosition = 0;
-    };
-
     // Hosts build and drop the processor while they scan plug-ins.
     void constructAndDestroy (benchmark::State& state)
     {

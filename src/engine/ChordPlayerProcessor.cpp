@@ -268,6 +268,8 @@ void ChordPlayerProcessor::prepareToPlay (double newSampleRate, int maximumBlock
 
     wasRunning = false;
     wasSynced = false;
+    activeNotes.clear();
+    generatorState.clearCache();
 
     for (auto& channel : correctedPitch)
         channel.fill (-1);
@@ -634,10 +636,24 @@ void ChordPlayerProcessor::settleTransport() noexcept
 void ChordPlayerProcessor::endNotesByOwner() noexcept
 {
     const auto& v = blockValues;
-    const auto endsChordNotes = (v.running && (v.restart || ! v.chordsOn)) || (! v.running && v.wasRunningBefore);
+    const auto firstStopped = ! v.running && v.wasRunningBefore;
+    const auto restarts = v.running && v.restart;
+    const auto endsChordNotes = restarts || (v.running && ! v.chordsOn) || firstStopped;
 
     if (endsChordNotes)
+    {
         blockStartPosition = v.window.start;
+        activeNotes.endOwner (generatedMidi, SoundingNotes::patternNotes, 0);
+        generatorState.clearCache();
+    }
+
+    if (restarts || firstStopped || (! v.autoMelody && autoMelodyWasOn))
+        activeNotes.endOwner (generatedMidi, SoundingNotes::composedMelody, 0);
+
+    if (restarts || firstStopped || ! v.drumsOn)
+        activeNotes.endOwner (generatedMidi, SoundingNotes::drums, 0);
+
+    autoMelodyWasOn = v.autoMelody;
 }
 
 void ChordPlayerProcessor::updateChainPosition() noexcept
@@ -742,15 +758,10 @@ void ChordPlayerProcessor::restoreMidiOutDevices() {}
 void ChordPlayerProcessor::drainRecording() {}
 void ChordPlayerProcessor::mixSideChain (const juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::updateSideChainCapture() noexcept {}
-void ChordPlayerProcessor::buildPatternContext() noexcept {}
-void ChordPlayerProcessor::copyMelody() noexcept {}
 void ChordPlayerProcessor::findLiveInputKey() noexcept {}
 void ChordPlayerProcessor::playPreviews() noexcept {}
 void ChordPlayerProcessor::handleHostMidi (juce::MidiBuffer&) noexcept {}
-void ChordPlayerProcessor::runPatternPasses() noexcept {}
 void ChordPlayerProcessor::runDrums() noexcept {}
-void ChordPlayerProcessor::playComposedMelody() noexcept {}
-void ChordPlayerProcessor::expireGeneratedNotes() noexcept {}
 void ChordPlayerProcessor::feedDawPort() noexcept {}
 void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
 void ChordPlayerProcessor::feedRecording() noexcept {}

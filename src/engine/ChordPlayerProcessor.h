@@ -1,7 +1,11 @@
 #pragma once
 
 #include "BlockValues.h"
+#include "GeneratorState.h"
+#include "PatternContext.h"
 #include "Ring.h"
+#include "SoundingNotes.h"
+#include "StepNotes.h"
 
 #include <pluginhost/pluginhost.h>
 #include <sound/sound.h>
@@ -68,6 +72,50 @@ public:
 
     /** [any thread] The style to play: the built-in style at "style", clamped to the catalogue. */
     const styles::Style& currentStyle() const;
+
+    //==============================================================================
+    // Note generation: plain functions over a PatternContext and a caller-owned GeneratorState. Playback runs
+    // them every block; the views' note lists and the chain export run them with their own state and sink.
+
+    /** The voicing of one sounding of a slot, from the state's cache when nothing that shapes it changed. The
+        reference points into the state and stays valid for six further voicings. [any thread, own state] */
+    static const ChordVoicing& chordNotes (GeneratorState&, const PatternContext&, const SlotSpan&) noexcept;
+
+    /** Walks one layer (0 chords, 1 bass) over [windowStart, windowEnd) and hands every sounding note to the
+        step notes with the sink. restart strikes a once layer's chord that is already under way. */
+    static void patternPass (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
+                             double windowStart, double windowEnd, bool restart, StepNoteSink&) noexcept;
+
+    /** [audio thread] The step notes of one specification, started into the block's MIDI. */
+    void playStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&, juce::MidiBuffer& midi,
+                        int numSamples, double blockStart, double quartersPerSample) noexcept;
+
+    /** The step notes appended to a views' note list (bars from origin, cut at the chain's length). */
+    static void listStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&,
+                               std::vector<ShownNote>& list, double origin, double barLength, double chainLength);
+
+    /** The step notes' random draws only. */
+    static void skipStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&) noexcept;
+
+    /** The step notes as note-on and note-off pairs at 960 ticks per quarter note, for one part or all (< 0). */
+    static void exportStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&, int partFilter,
+                                 juce::MidiMessageSequence& sequence, double exportEnd);
+
+    /** The chord scale: the mode's scale respelled around the chord's tones, as a 12-bit pitch-class mask. */
+    static int chordScaleMask (const theory::Chord&, int key, int mode) noexcept;
+
+    /** The next pitch above (below) whose class is in the mask, within an octave; the pitch when none is. */
+    static int nextToneUp (int pitch, int mask) noexcept;
+    static int nextToneDown (int pitch, int mask) noexcept;
+
+    /** Whole samples in a span of quarter notes, truncated; a rounding error just below a whole sample counts
+        as that sample, so that a note on a block boundary lands on the same sample whatever the block size. */
+    static int samplesIn (double quarters, double quartersPerSample) noexcept;
+
+    /** [audio thread] Starts a generated note at a sample offset and remembers it until endSample (on the
+        sample clock). See SoundingNotes::start. */
+    void playNote (juce::MidiBuffer& midi, int channel, int note, int velocity, int sampleOffset,
+                   juce::int64 endSample, int owner) noexcept;
 
     //==============================================================================
     /** [message thread] Queues a keyboard note for the audio thread; dropped when the ring is full. */
@@ -362,6 +410,29 @@ public:
     std::atomic<int> auditionNote { -1 };
     int auditionSounding = -1;
     int auditionRemaining = 0;
+
+    //==============================================================================
+    // Generated notes. [audio thread]
+    /** The settings of the block's pattern passes. */
+    PatternContext patternContext;
+    /** Playback's voicing cache and humanize generator; cleared by prepareToPlay, restarts and chord stops. */
+    GeneratorState generatorState;
+    /** Every generated note that sounds. prepareToPlay empties it. */
+    SoundingNotes activeNotes;
+
+    /** The audio thread's copy of the composed melody. */
+    struct BlockMelody
+    {
+        static constexpr int capacity = 1024;
+        std::array<melody::Note, capacity> notes {};
+        int count = 0;
+        int version = -1;
+    };
+    BlockMelody blockMelody;
+
+    /** The published melody. [message thread writes under melodyLock; the audio thread copies it under a
+        try-lock when melodyVersion changes] */
+    std::vector<melody::Note> composedMelody;
 
     /** [audio thread] What this block settled: parameter reads and the transport's results. */
     BlockValues blockValues;

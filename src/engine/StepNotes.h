@@ -1,0 +1,100 @@
+#pragma once
+
+#include "GeneratorState.h"
+#include "PatternContext.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+class ChordPlayerProcessor;
+
+/** One entry of the note list that the result and score views draw. */
+struct ShownNote
+{
+    double start = 0.0;         // bars from the render origin
+    double end = 0.0;
+    int pitch = 60;
+    juce::uint8 part = 0;       // 0 chords, 1 bass
+    juce::uint8 melody = 0;     // 1 for composed melody notes
+};
+
+/** One note specification of a sounding step, with what the pattern pass found for it. */
+struct StepNoteInput
+{
+    const styles::StepNote* spec = nullptr;
+    int layer = 0;                          // 0 chords, 1 bass
+    const ChordVoicing* voicing = nullptr;
+    const theory::Chord* chord = nullptr;
+    double start = 0.0;                     // host positions, swing, offsets and lengths applied
+    double end = 0.0;
+    int voices = 0;                         // of the layer
+    bool wrapDown = false;
+};
+
+/** Where the step notes put each pitch they compute. */
+class StepNoteSink
+{
+public:
+    virtual ~StepNoteSink() = default;
+
+    /** One pitch, with its humanized velocity and times (host positions in quarter notes). */
+    virtual void emit (int layer, int pitch, int velocity, double start, double end) noexcept = 0;
+};
+
+/** Playback: each pitch starts through ChordPlayerProcessor::playNote on channel layer + 1. [audio thread] */
+class PlaybackSink final : public StepNoteSink
+{
+public:
+    PlaybackSink (ChordPlayerProcessor& processor, juce::MidiBuffer& midi, int numSamples, double blockStart,
+                  double quartersPerSample) noexcept;
+
+    void emit (int layer, int pitch, int velocity, double start, double end) noexcept override;
+
+private:
+    ChordPlayerProcessor& processor;
+    juce::MidiBuffer& midi;
+    int numSamples;
+    double blockStart;
+    double quartersPerSample;
+};
+
+/** The views' note list: one ShownNote per pitch, in bars from the origin, cut at the chain's end. */
+class ListSink final : public StepNoteSink
+{
+public:
+    ListSink (std::vector<ShownNote>& list, double origin, double barLength, double chainLength) noexcept;
+
+    void emit (int layer, int pitch, int velocity, double start, double end) noexcept override;
+
+private:
+    std::vector<ShownNote>& list;
+    double origin, barLength, chainLength;
+};
+
+/** Nothing is emitted; the random generator advances exactly as in the other sinks. */
+class SilentSink final : public StepNoteSink
+{
+public:
+    void emit (int, int, int, double, double) noexcept override {}
+};
+
+/** The chain export: a note-on and a note-off per pitch, in ticks of 960 per quarter note from the export's
+    start, for one part (a negative filter takes every part). */
+class ExportSink final : public StepNoteSink
+{
+public:
+    ExportSink (int partFilter, juce::MidiMessageSequence& sequence, double exportEnd) noexcept;
+
+    void emit (int layer, int pitch, int velocity, double start, double end) noexcept override;
+
+private:
+    int partFilter;
+    juce::MidiMessageSequence& sequence;
+    double exportEnd;
+};
+
+/** Turns one note specification into pitches, velocities and times and hands each pitch to the sink. Draws
+    from the state's random generator in a fixed order, whatever the sink. */
+void stepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input,
+                StepNoteSink& sink) noexcept;
