@@ -15,6 +15,9 @@ namespace
 
     constexpr int midiOnlyMode = 2;
 
+    /** Room of the plug-in's MIDI buffer, taken once when a plug-in first plays (like its audio buffer). */
+    constexpr size_t pluginMidiBytes = 8192;
+
     void clearUnlessClear (juce::AudioBuffer<float>& buffer) noexcept
     {
         if (! buffer.hasBeenCleared())
@@ -87,6 +90,7 @@ bool ChordPlayerProcessor::renderHostedPlugin (int numSamples) noexcept
     juce::AudioBuffer<float> view (slot.scratchAudio.getArrayOfWritePointers(), channels, numSamples);
     view.clear();
     slot.scratchMidi.clear();
+    slot.scratchMidi.ensureSize (pluginMidiBytes);
     slot.scratchMidi.addEvents (pluginMidi, 0, -1, 0);
     plugin.processBlock (view, slot.scratchMidi);
 

@@ -5,3 +5,4 @@
 #include "BassRhythms.h"
 #include "ChordPlayerProcessor.h"
 #include "ShowMessage.h"
+#include "Mix.h"
