@@ -588,6 +588,12 @@ void ChordPlayerProcessor::settleTransport() noexcept
     v.restart = transport::isRestart (wasRunning, v.position, expectedPosition);
 
     v.window = { v.position, v.position + v.blockLength };
+
+    // A block that continues the last one starts exactly where that one ended: host positions carry rounding
+    // noise, and an event on the boundary must be generated once, neither twice nor never.
+    if (! v.restart && std::abs (v.position - expectedPosition) < 1.0e-9)
+        v.window.start = expectedPosition;
+
     if (v.synced && v.restart)
         v.window = transport::snapToBar (v.position, v.blockLength, v.grid, barLength);
 

@@ -112,14 +112,31 @@ TEST (GenerationRender, SharedPitchEndsBeforeItStartsAgain)
     }
 }
 
+// Humanize is left out: the chord pass and the bass pass of each block draw from one generator in turn, so its
+// numbers fall to other notes when the blocks are cut differently.
 TEST (GenerationRender, BlockSizeDoesNotChangeTheMusic)
 {
-    const int styles[] = { 0, 9, 30 };
-
-    for (auto style : styles)
+    struct Case
     {
-        SCOPED_TRACE (style);
-        Rig small (style), large (style);
+        int style;
+        float voiceLead, swing, humanize;
+    };
+
+    const Case cases[] = { { 0, 0.0f, 0.0f, 0.0f }, { 9, 1.0f, 0.0f, 0.0f }, { 30, 1.0f, 0.6f, 0.0f }, { 15, 0.0f, 0.0f, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+        Rig small (c.style), large (c.style);
+        for (auto* rig : { &small, &large })
+        {
+            setParameter (rig->processor, ParameterIds::voiceLead, c.voiceLead);
+            setParameter (rig->processor, ParameterIds::swing, c.swing);
+            setParameter (rig->processor, ParameterIds::humanize, c.humanize);
+            setParameter (rig->processor, ParameterIds::humanizeVel, c.humanize);
+            rig->processor.generatorState.random.setSeed (7);
+        }
+
         const auto a = pairedNotes (small.run (8 * bar, 64));
         const auto b = pairedNotes (large.run (8 * bar, 1000));
 
