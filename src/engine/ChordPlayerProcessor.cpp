@@ -248,7 +248,7 @@ void ChordPlayerProcessor::prepareToPlay (double newSampleRate, int maximumBlock
     const auto n = juce::jmax (1, maximumBlockSize);
     bassBuffer.setSize (2, n);
 
-    for (auto* midi : { &chordMidi, &bassMidi, &hostMidiOut, &pluginMidi, &inputMidi, &generatedMidi, &playedMidi })
+    for (auto* midi : { &chordMidi, &bassMidi, &hostMidiOut, &pluginMidi, &inputMidi, &generatedMidi, &playedMidi, &instrumentMidi })
         midi->ensureSize (midiBufferBytes);
 
     for (auto& midi : deviceBuffers)
@@ -448,7 +448,8 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     publishSoundingNotes();                                 // 21
     feedRecording();                                        // 22
     finishTransport (numSamples);                           // 23
-    routeParts();                                           // 24
+    splitParts (numSamples);                                // 24
+    routeParts();
     renderAndMix (buffer);                                  // 25
     feedTake (buffer);                                      // 26
     sendToDevices();                                        // 27
@@ -744,7 +745,5 @@ void ChordPlayerProcessor::finishTransport (int numSamples) noexcept
 void ChordPlayerProcessor::drainRecording() {}
 void ChordPlayerProcessor::runDrums() noexcept {}
 void ChordPlayerProcessor::feedDawPort() noexcept {}
-void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
 void ChordPlayerProcessor::feedRecording() noexcept {}
-void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::feedTake (const juce::AudioBuffer<float>&) noexcept {}

@@ -328,14 +328,18 @@ public:
     juce::Random drumRandom;
     juce::AudioBuffer<float> drumBuffer;
     std::shared_ptr<synth::SampleBank> sampleBank;
-    juce::Synthesiser chordSynth;
-    juce::Synthesiser melodySynth;
-    juce::Synthesiser bassSynth;
-    juce::Synthesiser chordBassSynth;
+    synth::Synthesiser chordSynth;
+    synth::Synthesiser melodySynth;
+    synth::Synthesiser bassSynth;
+    synth::Synthesiser chordBassSynth;
     bool bassOnChordSound = true;
     juce::MidiBuffer chordMidi;
     juce::MidiBuffer bassMidi;
     juce::MidiBuffer pluginMidi;
+    /** Stays empty: the idle bass synthesiser renders it to finish its release tails. */
+    juce::MidiBuffer silentMidi;
+    /** [audio thread] A part's channel messages only, for the built-in synthesisers. */
+    juce::MidiBuffer instrumentMidi;
     juce::AudioBuffer<float> chordBuffer;
     juce::AudioBuffer<float> melodyBuffer;
     juce::AudioBuffer<float> bassBuffer;
@@ -454,7 +458,9 @@ public:
     juce::MidiBuffer inputMidi;
     juce::MidiBuffer generatedMidi;
     juce::MidiBuffer playedMidi;
+    /** [message thread writes, audio thread takes] A note to audition once on the melody sound; -1 none. */
     std::atomic<int> auditionNote { -1 };
+    /** [audio thread] The audition note now sounding (-1 none) and the samples left until its note-off. */
     int auditionSounding = -1;
     int auditionRemaining = 0;
 
@@ -525,10 +531,26 @@ private:
     void feedRecording() noexcept;
     void finishTransport (int numSamples) noexcept;
     void routeParts() noexcept;
+    void splitParts (int numSamples) noexcept;
     void renderAndMix (juce::AudioBuffer<float>&) noexcept;
     void feedTake (const juce::AudioBuffer<float>&) noexcept;
     void sendToDevices() noexcept;
     void handOverMidi (juce::MidiBuffer& hostMidi) noexcept;
+
+    //==============================================================================
+    // The mix (steps 24 and 25). [audio thread]
+    /** The part without system messages, which the built-in synthesisers ignore but would allocate for. */
+    const juce::MidiBuffer& instrumentEvents (const juce::MidiBuffer& part) noexcept;
+    /** Lets the hosted plug-in play the block's chord (and following bass) events; false when no instance is
+        loaded or its lock is busy, so the built-in sound plays them. */
+    bool renderHostedPlugin (int numSamples) noexcept;
+    /** The single audition note on the melody sound: starts, cuts and ends it in playedMidi. */
+    void playAuditionNote (int numSamples) noexcept;
+
+    /** The drum voices: a channel-10 event of the split starts a sample voice; renderDrums leaves the block's
+        drum sound in channels 0 and 1 of drumBuffer, which the mix adds after the reverb. */
+    void triggerDrum (const juce::MidiMessage& event, int samplePosition) noexcept;
+    void renderDrums (int numSamples) noexcept;
 
     /** The chord of currentSlot in the key in force there. */
     theory::Chord currentChord (int key, int mode) const noexcept;

@@ -6,3 +6,4 @@
 #include "ChordPlayerProcessor.h"
 #include "MelodyRefresh.h"
 #include "ShowMessage.h"
+#include "Mix.h"
