@@ -53,6 +53,21 @@ namespace
         }
 
         /** Every message the device of a part received once the sender has caught up with count of them. */
+        /** Waits up to two seconds for the part's device to have been sent the message. */
+        bool deviceHeard (int part, const std::vector<juce::uint8>& expected)
+        {
+            for (int i = 0; i < 2000; ++i)
+            {
+                const auto messages = deviceMessages (part, 0);
+                if (std::find (messages.begin(), messages.end(), expected) != messages.end())
+                    return true;
+
+                juce::Thread::sleep (1);
+            }
+
+            return false;
+        }
+
         std::vector<std::vector<juce::uint8>> deviceMessages (int part, size_t count)
         {
             std::vector<std::vector<juce::uint8>> result;
@@ -160,9 +175,7 @@ TEST_F (Routing, ChannelChangeSendsAllNotesOffOnThePreviousChannelsThenPlaysOnTh
     for (int part = 0; part < 4; ++part)
     {
         SCOPED_TRACE (part);
-        const auto messages = deviceMessages (part, 1);
-        const auto expected = bytes (0xb0 + previous[part] - 1, 123, 0);
-        EXPECT_NE (std::find (messages.begin(), messages.end(), expected), messages.end());
+        EXPECT_TRUE (deviceHeard (part, bytes (0xb0 + previous[part] - 1, 123, 0)));
     }
 }
 
