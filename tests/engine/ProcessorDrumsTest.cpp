@@ -78,8 +78,10 @@ TEST (ProcessorDrums, PopGrooveFirstBarAndTheCrashOnPassTwo)
         // Every drum note lasts a tenth of a second.
         for (const auto& event : events)
         {
-            if (! event.on && event.channel == 10 && event.note == 38 && event.sample < barSamples)
-                EXPECT_TRUE (event.sample == 24000 + 4800 || event.sample == 72000 + 4800) << event.sample;
+            if (event.on || event.channel != 10 || event.note != 38 || event.sample >= barSamples)
+                continue;
+
+            EXPECT_TRUE (event.sample == 24000 + 4800 || event.sample == 72000 + 4800) << event.sample;
         }
     }
 }
