@@ -7,4 +7,5 @@
 #include "Drummer.h"
 #include "DrumVoices.h"
 #include "ChordPlayerProcessor.h"
+#include "MelodyRefresh.h"
 #include "ShowMessage.h"
