@@ -450,7 +450,8 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     publishSoundingNotes();                                 // 21
     feedRecording();                                        // 22
     finishTransport (numSamples);                           // 23
-    routeParts();                                           // 24
+    splitParts (numSamples);                                // 24
+    routeParts();
     renderAndMix (buffer);                                  // 25
     feedTake (buffer);                                      // 26
     sendToDevices();                                        // 27
@@ -745,7 +746,5 @@ void ChordPlayerProcessor::finishTransport (int numSamples) noexcept
 // Steps whose work belongs to later parts of the engine.
 void ChordPlayerProcessor::drainRecording() {}
 void ChordPlayerProcessor::feedDawPort() noexcept {}
-void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
 void ChordPlayerProcessor::feedRecording() noexcept {}
-void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::feedTake (const juce::AudioBuffer<float>&) noexcept {}

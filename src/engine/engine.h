@@ -9,3 +9,4 @@
 #include "ChordPlayerProcessor.h"
 #include "MelodyRefresh.h"
 #include "ShowMessage.h"
+#include "Mix.h"

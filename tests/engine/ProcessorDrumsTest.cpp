@@ -93,6 +93,28 @@ TEST (ProcessorDrums, DrumsOffPlayNothing)
     EXPECT_TRUE (drumNoteOns (events, 0, barSamples).empty());
 }
 
+TEST (ProcessorDrums, BlockPlaysTheDrumsOnlyWhenTheModeSounds)
+{
+    for (const auto& [mode, sounds] : { std::pair { 1.0f, true }, std::pair { 2.0f, false } })
+    {
+        SCOPED_TRACE (mode);
+        Rig rig;
+        setParameter (rig.processor, ParameterIds::drumsOn, 1.0f);
+        ASSERT_TRUE (waitForKit (rig.processor));
+        setParameter (rig.processor, ParameterIds::midiOut, mode);
+
+        auto drumPeak = 0.0f;
+        const auto events = rig.run (barSamples, 512, [&] (juce::int64 start)
+        {
+            if (start > 0 && ! rig.processor.drumBuffer.hasBeenCleared())
+                drumPeak = juce::jmax (drumPeak, rig.processor.drumBuffer.getMagnitude (0, 0, 512));
+        });
+
+        EXPECT_FALSE (drumNoteOns (events, 0, barSamples).empty());
+        EXPECT_EQ (drumPeak > 0.0f, sounds);
+    }
+}
+
 TEST (ProcessorDrums, MidiOnlyStartsNoDrumSound)
 {
     ChordPlayerProcessor processor;
@@ -140,15 +162,10 @@ TEST (ProcessorDrums, DrummerAndDrumVoicesAllocateNothing)
     juce::MidiBuffer midi;
     midi.ensureSize (8192);
 
-    // The split and the mix's drum steps, as the block will call them.
     auto block = [&]
     {
         midi.clear();
         processor.processBlock (buffer, midi);
-        for (const auto metadata : processor.generatedMidi)
-            if (metadata.getMessage().getChannel() == 10)
-                processor.triggerDrum (metadata.getMessage(), metadata.samplePosition);
-        processor.renderDrums (blockSize);
         return drumBufferSounds (processor, blockSize);
     };
 
