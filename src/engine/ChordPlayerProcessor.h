@@ -2,6 +2,9 @@
 
 #include "BlockValues.h"
 #include "DeviceSender.h"
+#include "DrumGrooveChoice.h"
+#include "Drummer.h"
+#include "DrumVoices.h"
 #include "GeneratorState.h"
 #include "MidiDeviceOutput.h"
 #include "MidiRouting.h"
@@ -155,6 +158,21 @@ public:
 
     /** The drum kit the drum loader should prepare, -1 while the drums are off. [any thread] */
     int drumKitWanted() const noexcept;
+
+    /** [audio thread] The block's drum settings: the groove ("drumStyle", else the style's name rules, fitted
+        to the meter), the drum parameters, the chain's length and the bar grid. */
+    DrumSettings drumSettings() const noexcept;
+
+    /** [audio thread] A channel-10 note-on of the block's split starts a drum voice at its sample position,
+        unless "midiOut" is "MIDI only" or no kit is loaded; note-offs do nothing. */
+    void triggerDrum (const juce::MidiMessage& event, int samplePosition) noexcept;
+
+    /** [audio thread] Leaves the block's drum sound in channels 0 and 1 of drumBuffer (marked clear when no voice
+        plays), for the mix to add after the reverb. */
+    void renderDrums (int numSamples) noexcept;
+
+    /** [audio thread] The loaded kit of "drumKit", or null while it is not loaded or out of range. */
+    const drums::KitData* drumKitInUse() const noexcept;
 
     /** [message thread] A copy of the chain, taken under progressionLock. */
     theory::Progression copyProgression();
@@ -323,7 +341,10 @@ public:
     //==============================================================================
     // Sound generation. The banks are declared before the synthesisers so that they outlive the voices.
     std::shared_ptr<drums::Bank> drumBank;
-    std::array<int, 17> drumRoundRobin {};
+    /** [audio thread] The drum voices; all free after prepareToPlay. */
+    drums::DrumVoices drumVoices {};
+    /** [audio thread] The last round robin of each drum piece. */
+    drums::RoundRobins drumRoundRobin {};
     double drumSampleRate = 44100.0;
     juce::Random drumRandom;
     juce::AudioBuffer<float> drumBuffer;
@@ -546,11 +567,6 @@ private:
     bool renderHostedPlugin (int numSamples) noexcept;
     /** The single audition note on the melody sound: starts, cuts and ends it in playedMidi. */
     void playAuditionNote (int numSamples) noexcept;
-
-    /** The drum voices: a channel-10 event of the split starts a sample voice; renderDrums leaves the block's
-        drum sound in channels 0 and 1 of drumBuffer, which the mix adds after the reverb. */
-    void triggerDrum (const juce::MidiMessage& event, int samplePosition) noexcept;
-    void renderDrums (int numSamples) noexcept;
 
     /** The chord of currentSlot in the key in force there. */
     theory::Chord currentChord (int key, int mode) const noexcept;
