@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChainMidiFile.h"
 #include "FileReplace.h"
 #include "PresetCommands.h"
 #include "PresetsFolder.h"

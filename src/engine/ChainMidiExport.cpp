@@ -1,0 +1,91 @@
+#include "ChordPlayerProcessor.h"
+
+#include <state/state.h>
+
+// The chain as a Standard MIDI File: one pass of the chords, the bass, the drums and the composed melody, as the
+// engine plays them, with the tempo and the meter.
+
+namespace
+{
+    constexpr int chordPart = 0;
+    constexpr int melodyPart = 2;
+    constexpr int drumPart = 3;
+    constexpr int melodyChannel = 3;
+
+    bool includes (int part, int wanted) noexcept
+    {
+        return part == chainmidi::allParts || part == wanted;
+    }
+
+    bool isOn (const std::atomic<float>* value) noexcept
+    {
+        return value != nullptr && value->load() > 0.5f;
+    }
+
+    juce::StringArray chordSymbolsOf (const PatternContext& context)
+    {
+        juce::StringArray symbols;
+        const auto& chain = *context.chain;
+
+        for (int i = 0; i < chain.count; ++i)
+            if (! chain.slots[(size_t) i].rest)
+                symbols.add (chain.chordName (i, context.key, context.mode));
+
+        return symbols;
+    }
+
+    void addMelody (juce::MidiMessageSequence& sequence, const std::vector<melody::Note>& notes, double chainLength)
+    {
+        for (const auto& note : notes)
+        {
+            const auto pitch = note.pitch & 0x7f;
+            const auto velocity = (juce::uint8) juce::jlimit (1, 127, note.velocity);
+            const auto end = juce::jmin (chainLength, note.start + note.length);
+
+            sequence.addEvent (juce::MidiMessage::noteOn (melodyChannel, pitch, velocity),
+                               note.start * chainmidi::ticksPerQuarter);
+            sequence.addEvent (juce::MidiMessage::noteOff (melodyChannel, pitch, (juce::uint8) 0),
+                               end * chainmidi::ticksPerQuarter);
+        }
+    }
+}
+
+bool ChordPlayerProcessor::exportChainMidi (juce::File& file, bool split, int part)
+{
+    ChainPass pass;
+    prepareChainPass (pass, false, true);
+
+    const auto& context = pass.context;
+    const auto chainLength = pass.chainLength;
+
+    juce::MidiMessageSequence sequence;
+    chainmidi::addTempoAndMeter (sequence, tempo.load(), context.barLength, context.beatLength);
+
+    if (chainLength > 0.0)
+    {
+        GeneratorState state;
+        ExportSink sink (part, sequence, chainLength);
+        exportLayer (state, context, pass.chordLayer(), chordPart, chainLength, sink);
+        exportLayer (state, context, pass.bassLayer(), chordPart + 1, chainLength, sink);
+
+        if (isOn (params.drumsOn) && includes (part, drumPart))
+            exportChainDrums (sequence, pass);
+
+        if (isOn (params.autoMelody) && includes (part, melodyPart))
+            addMelody (sequence, pass.melody, chainLength);
+    }
+
+    sequence.updateMatchedPairs();
+
+    file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+               .getChildFile (chainmidi::fileNameFor (chordSymbolsOf (context), part));
+
+    return chainmidi::writeFile (chainmidi::buildFile (sequence, split), file);
+}
+
+void ChordPlayerProcessor::exportChainDrums (juce::MidiMessageSequence& sequence, const ChainPass& pass)
+{
+    // The drummer's hits over [0, chainLength) with the bar grid anchored at 0 and its own juce::Random seeded
+    // with 1, each through chainmidi::addDrumHit. Until the drum events exist the chain file has no drums.
+    juce::ignoreUnused (sequence, pass);
+}
