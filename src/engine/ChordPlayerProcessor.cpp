@@ -9,7 +9,7 @@
 namespace
 {
     constexpr int melodyTimerMs = 250;
-    constexpr int midiBufferBytes = 8192;
+    constexpr int midiBufferBytes = 32768;
 
     float valueOf (const std::atomic<float>* value, float fallback = 0.0f) noexcept
     {
@@ -248,7 +248,7 @@ void ChordPlayerProcessor::prepareToPlay (double newSampleRate, int maximumBlock
     const auto n = juce::jmax (1, maximumBlockSize);
     bassBuffer.setSize (2, n);
 
-    for (auto* midi : { &chordMidi, &bassMidi, &hostMidiOut, &pluginMidi, &generatedMidi, &playedMidi })
+    for (auto* midi : { &chordMidi, &bassMidi, &hostMidiOut, &pluginMidi, &inputMidi, &generatedMidi, &playedMidi })
         midi->ensureSize (midiBufferBytes);
 
     for (auto& midi : deviceBuffers)
@@ -456,14 +456,6 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 }
 
 //==============================================================================
-void ChordPlayerProcessor::playAuditions (juce::MidiBuffer& hostMidi) noexcept
-{
-    auditionFifo.drain ([&hostMidi] (const AuditionMessage& message)
-    {
-        hostMidi.addEvent (juce::MidiMessage (message.bytes[0], message.bytes[1], message.bytes[2]), 0);
-    });
-}
-
 void ChordPlayerProcessor::readBlockParameters() noexcept
 {
     auto& v = blockValues;
@@ -747,30 +739,12 @@ void ChordPlayerProcessor::finishTransport (int numSamples) noexcept
     sampleClock += juce::jmax (1, numSamples);
 }
 
-void ChordPlayerProcessor::routeParts() noexcept
-{
-    hostMidiOut.clear();
-}
-
-void ChordPlayerProcessor::handOverMidi (juce::MidiBuffer& hostMidi) noexcept
-{
-    hostMidi.swapWith (hostMidiOut);
-}
-
 //==============================================================================
 // Steps whose work belongs to later parts of the engine.
-void ChordPlayerProcessor::refreshMelody() {}
-void ChordPlayerProcessor::restoreMidiOutDevices() {}
 void ChordPlayerProcessor::drainRecording() {}
-void ChordPlayerProcessor::mixSideChain (const juce::AudioBuffer<float>&) noexcept {}
-void ChordPlayerProcessor::updateSideChainCapture() noexcept {}
-void ChordPlayerProcessor::findLiveInputKey() noexcept {}
-void ChordPlayerProcessor::playPreviews() noexcept {}
-void ChordPlayerProcessor::handleHostMidi (juce::MidiBuffer&) noexcept {}
 void ChordPlayerProcessor::runDrums() noexcept {}
 void ChordPlayerProcessor::feedDawPort() noexcept {}
 void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
 void ChordPlayerProcessor::feedRecording() noexcept {}
 void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::feedTake (const juce::AudioBuffer<float>&) noexcept {}
-void ChordPlayerProcessor::sendToDevices() noexcept {}

@@ -2,9 +2,13 @@
 
 #include "BlockValues.h"
 #include "ChainPass.h"
+#include "DeviceSender.h"
 #include "GeneratorState.h"
+#include "MidiDeviceOutput.h"
+#include "MidiRouting.h"
 #include "PatternContext.h"
 #include "Ring.h"
+#include "SideChainCapture.h"
 #include "SoundingNotes.h"
 #include "StepNotes.h"
 
@@ -154,6 +158,11 @@ public:
                    juce::int64 endSample, int owner) noexcept;
 
     //==============================================================================
+    /** The played pitch corrected by a "melody" mode (1 to the chord scale, 2 to the chord tones, 3 white keys
+        play the scale, 4 white keys play the chord tones; others as played), for the key and mode in force and
+        the sounding chord. [any thread] */
+    static int correctMelodyNote (int pitch, int melodyMode, int key, int mode, const theory::Chord& chord) noexcept;
+
     /** [message thread] Queues a keyboard note for the audio thread; dropped when the ring is full. */
     void pushKeyboardEvent (const juce::MidiMessage& message);
 
@@ -188,6 +197,24 @@ public:
 
     /** [message thread] Replaces the chain under progressionLock. */
     void replaceProgression (const theory::Progression& chain);
+
+    //==============================================================================
+    /** [message thread] Makes the device with that identifier the part's (0 chords, 1 bass, 2 melody, 3 drums)
+        MIDI output, silencing and closing the previous one, and remembers the choice in the preferences file;
+        an empty identifier, or a device that does not open, leaves the part without one. */
+    void setMidiOutDevice (int part, const juce::String& identifier);
+
+    /** [message thread] The remembered device identifier of a part (0..3), read afresh from the preferences
+        file; empty when none. */
+    juce::String midiOutDeviceId (int part);
+
+    /** [message thread] Composes the melody anew when one of its inputs changed since the last call, puts back
+        the kept bars and publishes it under melodyLock, then counts melodyVersion up. */
+    void refreshMelody();
+
+    /** [message thread] Arms a side-chain capture; false while one is armed or running, or when the side-chain
+        bus has no active channel. */
+    bool armSideChainCapture();
 
     //==============================================================================
     /** The parameter value pointers, fetched once; readers on any thread load them without locking. */
@@ -301,6 +328,8 @@ public:
     std::atomic<int> hostDenominator { 4 };
     std::atomic<juce::int64> blockCounter { 0 };
     std::atomic<float> outputLevel { 0.0f };
+    /** [message thread arms and takes the result; audio thread records] */
+    SideChainCapture sideChainCapture;
     /** [any thread] The own clock plays; the interface toggles it, the engine clears it when it follows the host. */
     std::atomic<bool> internalPlay { false };
     /** Notes sounding in the chord, bass and melody parts: a 128-bit mask per part, two words each. */
@@ -353,13 +382,23 @@ public:
     //==============================================================================
     // Hosted plug-in and MIDI outputs.
     pluginhost::Slot hostedPlugin;
-    /** Guards the four device outputs; the audio thread only tries it. */
+    /** Guards deviceOutputs and deviceIds; the message thread holds it only to swap one device, the audio
+        thread only tries it. */
     juce::SpinLock deviceLock;
-    std::array<std::unique_ptr<juce::MidiOutput>, 4> deviceOutputs;
+    /** [message thread writes under deviceLock and the sender's lock; audio thread checks under deviceLock;
+        sender thread sends under its lock] The open device of each part, null for none. */
+    DeviceSender::Outputs deviceOutputs;
+    /** [under deviceLock] The identifier of each part's open device; empty for none. */
     std::array<juce::String, 4> deviceIds;
+    /** [message thread] Opens a device by identifier; tests put their own in. */
+    MidiDeviceOpener deviceOpener { openSystemMidiOutput };
+    /** [audio thread queues, its own thread sends] Declared after the outputs, so it stops before they go. */
+    DeviceSender deviceSender { deviceOutputs };
     bool devicesRestored = false;
+    /** [audio thread] The block's messages for each part's device. */
     std::array<juce::MidiBuffer, 4> deviceBuffers;
-    std::array<int, 4> routedChannels { 1, 2, 3, 10 };
+    /** [audio thread writes, message thread reads] The channel of each part when the routing last changed. */
+    std::array<std::atomic<int>, 4> routedChannels { 1, 2, 3, 10 };
     int routingMode = 0;
     int routingKey = 0;
     juce::MidiBuffer hostMidiOut;
@@ -412,11 +451,14 @@ public:
     juce::uint32 keptBars = 0;
     int keptKey = 0;
     int keptMode = 0;
+    std::vector<melody::Note> keptNotes;
     /** Guards the composed melody; the audio thread only tries it. */
     juce::SpinLock melodyLock;
     std::atomic<int> melodyVersion { 0 };
     juce::uint64 melodySignatureHash = 0;
     juce::SpinLock userRhythmLock;
+    /** [under userRhythmLock] */
+    melody::UserRhythm userRhythm;
     std::atomic<bool> userRhythmOn { false };
 
     //==============================================================================
@@ -437,10 +479,15 @@ public:
         int keyMode = 0;
     };
     KeyChange currentKeyChange;
+    /** The key, mode and key change in force for live input in this block. */
+    theory::KeyInForce liveKey;
+    KeyChange liveKeyChange;
     /** The pitch each held input note was corrected to, per channel and played note; -1 none. */
     std::array<std::array<int, 128>, 16> correctedPitch {};
     /** How many held input notes sound each corrected pitch, per channel. */
     std::array<std::array<int, 128>, 16> correctedPitchHolds {};
+    /** The host's MIDI of the block with the auditions, as the live input reads it. */
+    juce::MidiBuffer inputMidi;
     juce::MidiBuffer generatedMidi;
     juce::MidiBuffer playedMidi;
     std::atomic<int> auditionNote { -1 };
@@ -483,8 +530,9 @@ private:
     void setDefaultChain();
     void readPreferences();
     void timerCallback() override;
-    void refreshMelody();
     void restoreMidiOutDevices();
+    void openMidiOutDevice (int part, const juce::String& identifier, bool rememberChoice);
+    routing::Settings readRouting() const noexcept;
     void drainRecording();
 
     //==============================================================================
@@ -520,6 +568,15 @@ private:
 
     /** The chord of currentSlot in the key in force there. */
     theory::Chord currentChord (int key, int mode) const noexcept;
+
+    //==============================================================================
+    // Live input. [audio thread]
+    VoicingRange liveVoicingRange() const noexcept;
+    bool ownsSoundingNotes (int owner) const noexcept;
+    void playWhiteKeyChord (int owner, int pitch, int velocity, int sample) noexcept;
+    void playMelodyNoteOn (int channel, int pitch, int velocity, int sample) noexcept;
+    bool playMelodyNoteOff (int channel, int pitch, int velocity, int sample) noexcept;
+    void silenceLiveInput (int sample) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordPlayerProcessor)
 };

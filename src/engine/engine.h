@@ -4,4 +4,5 @@
 #include "Transport.h"
 #include "BassRhythms.h"
 #include "ChordPlayerProcessor.h"
+#include "MelodyRefresh.h"
 #include "ShowMessage.h"

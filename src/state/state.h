@@ -1,6 +1,10 @@
 #pragma once
 
 #include "ChainMidiFile.h"
+#include "ParameterIds.h"
+#include "ChoiceLists.h"
+#include "ParameterLayout.h"
+#include "AppPreferences.h"
 #include "FileReplace.h"
 #include "PresetCommands.h"
 #include "PresetsFolder.h"
@@ -8,7 +12,3 @@
 #include "ScorePdf.h"
 #include "StateAccess.h"
 #include "VstPresetFile.h"
-#include "ParameterIds.h"
-#include "ChoiceLists.h"
-#include "ParameterLayout.h"
-#include "AppPreferences.h"
