@@ -73,6 +73,7 @@ ChordPlayerProcessor::ChordPlayerProcessor()
     styles::builtInStyles();
     styles::drumGrooves();
     styles::defaultGrooves();
+    drums::builtInStyleGrooves();
     bass::prepareAll();
 
     addVoices (chordSynth, 40, params.chordSound, 0);
@@ -262,6 +263,7 @@ void ChordPlayerProcessor::prepareToPlay (double newSampleRate, int maximumBlock
     drumBuffer.setSize (2, n);
 
     drumSampleRate = newSampleRate;
+    drums::freeDrumVoices (drumVoices);
 
     reverb.setSampleRate (newSampleRate);
     reverb.reset();
@@ -742,7 +744,6 @@ void ChordPlayerProcessor::finishTransport (int numSamples) noexcept
 //==============================================================================
 // Steps whose work belongs to later parts of the engine.
 void ChordPlayerProcessor::drainRecording() {}
-void ChordPlayerProcessor::runDrums() noexcept {}
 void ChordPlayerProcessor::feedDawPort() noexcept {}
 void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
 void ChordPlayerProcessor::feedRecording() noexcept {}

@@ -3,6 +3,9 @@
 #include "BlockValues.h"
 #include "ChainPass.h"
 #include "DeviceSender.h"
+#include "DrumGrooveChoice.h"
+#include "Drummer.h"
+#include "DrumVoices.h"
 #include "GeneratorState.h"
 #include "MidiDeviceOutput.h"
 #include "MidiRouting.h"
@@ -192,6 +195,21 @@ public:
     /** The drum kit the drum loader should prepare, -1 while the drums are off. [any thread] */
     int drumKitWanted() const noexcept;
 
+    /** [audio thread] The block's drum settings: the groove ("drumStyle", else the style's name rules, fitted
+        to the meter), the drum parameters, the chain's length and the bar grid. */
+    DrumSettings drumSettings() const noexcept;
+
+    /** [audio thread] A channel-10 note-on of the block's split starts a drum voice at its sample position,
+        unless "midiOut" is "MIDI only" or no kit is loaded; note-offs do nothing. */
+    void triggerDrum (const juce::MidiMessage& event, int samplePosition) noexcept;
+
+    /** [audio thread] Leaves the block's drum sound in channels 0 and 1 of drumBuffer (marked clear when no voice
+        plays), for the mix to add after the reverb. */
+    void renderDrums (int numSamples) noexcept;
+
+    /** [audio thread] The loaded kit of "drumKit", or null while it is not loaded or out of range. */
+    const drums::KitData* drumKitInUse() const noexcept;
+
     /** [message thread] A copy of the chain, taken under progressionLock. */
     theory::Progression copyProgression();
 
@@ -359,7 +377,10 @@ public:
     //==============================================================================
     // Sound generation. The banks are declared before the synthesisers so that they outlive the voices.
     std::shared_ptr<drums::Bank> drumBank;
-    std::array<int, 17> drumRoundRobin {};
+    /** [audio thread] The drum voices; all free after prepareToPlay. */
+    drums::DrumVoices drumVoices {};
+    /** [audio thread] The last round robin of each drum piece. */
+    drums::RoundRobins drumRoundRobin {};
     double drumSampleRate = 44100.0;
     juce::Random drumRandom;
     juce::AudioBuffer<float> drumBuffer;
