@@ -17,10 +17,21 @@ namespace
         return part == chainmidi::allParts || part == wanted;
     }
 
-    bool isOn (const std::atomic<float>* value) noexcept
+    /** The drummer's hits into the export's sequence. */
+    class ExportDrumSink final : public DrumHitSink
     {
-        return value != nullptr && value->load() > 0.5f;
-    }
+    public:
+        ExportDrumSink (juce::MidiMessageSequence& s, double end) : sequence (s), chainLength (end) {}
+
+        void hit (int note, int velocity, double time) noexcept override
+        {
+            chainmidi::addDrumHit (sequence, note, velocity, time, chainLength);
+        }
+
+    private:
+        juce::MidiMessageSequence& sequence;
+        double chainLength;
+    };
 
     juce::StringArray chordSymbolsOf (const PatternContext& context)
     {
@@ -68,10 +79,10 @@ bool ChordPlayerProcessor::exportChainMidi (juce::File& file, bool split, int pa
         exportLayer (state, context, pass.chordLayer(), chordPart, chainLength, sink);
         exportLayer (state, context, pass.bassLayer(), chordPart + 1, chainLength, sink);
 
-        if (isOn (params.drumsOn) && includes (part, drumPart))
+        if (pass.drumsOn && includes (part, drumPart))
             exportChainDrums (sequence, pass);
 
-        if (isOn (params.autoMelody) && includes (part, melodyPart))
+        if (pass.autoMelody && includes (part, melodyPart))
             addMelody (sequence, pass.melody, chainLength);
     }
 
@@ -85,7 +96,21 @@ bool ChordPlayerProcessor::exportChainMidi (juce::File& file, bool split, int pa
 
 void ChordPlayerProcessor::exportChainDrums (juce::MidiMessageSequence& sequence, const ChainPass& pass)
 {
-    // The drummer's hits over [0, chainLength) with the bar grid anchored at 0 and its own juce::Random seeded
-    // with 1, each through chainmidi::addDrumHit. Until the drum events exist the chain file has no drums.
-    juce::ignoreUnused (sequence, pass);
+    const auto& context = pass.context;
+
+    DrumSettings settings;
+    settings.groove = &drums::grooveToPlay (pass.drumStyle, *context.style, context.barLength,
+                                            context.beatLength);
+    settings.complexity = pass.drumComplexity;
+    settings.swing = context.swing;
+    settings.humanize = context.humanize;
+    settings.humanizeVel = context.humanizeVel;
+    settings.chainBars = pass.totalBars;
+    settings.barLength = context.barLength;
+    settings.beatLength = context.beatLength;
+
+    // Seeded alike on every export, so the same chain and settings always humanise alike.
+    juce::Random random (1);
+    ExportDrumSink sink (sequence, pass.chainLength);
+    drums::playDrums (settings, 0.0, pass.chainLength, random, sink);
 }

@@ -58,9 +58,13 @@ std::vector<melody::Note> ChordPlayerProcessor::melodyNotes()
 void ChordPlayerProcessor::prepareChainPass (ChainPass& pass, bool straightTiming, bool humanized)
 {
     pass.chain = copyProgression();
+    pass.autoMelody = isOn (params.autoMelody);
+    pass.drumsOn = isOn (params.drumsOn);
+    pass.drumStyle = intValueOf (params.drumStyle);
+    pass.drumComplexity = valueOf (params.drumComplexity, 0.4f);
     pass.melody.clear();
 
-    if (isOn (params.autoMelody))
+    if (pass.autoMelody)
         pass.melody = melodyNotes();
 
     const auto meter = transport::meterFor (intValueOf (params.timeSig), hostNumerator.load(), hostDenominator.load());

@@ -15,6 +15,11 @@ struct ChainPass
     /** A copy of the composed melody while "autoMelody" is on, else empty. */
     std::vector<melody::Note> melody;
     PatternContext context;
+    /** The parts' switches and the drummer's settings, read with the context. */
+    bool autoMelody = false;
+    bool drumsOn = false;
+    int drumStyle = 0;
+    float drumComplexity = 0.4f;
     /** The chain's length in bars and in quarter notes. */
     double totalBars = 0.0;
     double chainLength = 0.0;

@@ -118,19 +118,18 @@ namespace chainmidi
         return ! bytes.isEmpty() && statefiles::replaceFileContent (target, bytes);
     }
 
-    void addDrumHit (juce::MidiMessageSequence& sequence, const DrumHit& hit, float humanize, float humanizeVel,
-                     double chainLength)
+    void addDrumHit (juce::MidiMessageSequence& sequence, int note, int velocity, double time, double chainLength)
     {
-        if (hit.time < 0.0 || hit.time >= chainLength)
+        const auto start = juce::jmax (time, 0.0);
+
+        if (start >= chainLength)
             return;
 
-        const auto factor = hit.velocityFactor * (1.0 + humanizeVel * 0.25 * (2.0 * hit.r1 - 1.0));
-        const auto velocity = juce::jlimit (1, 127, roundHalfAway (factor * 127.0));
-        const auto start = juce::jmax (hit.time + humanize * 0.03 * (2.0 * hit.r2 - 1.0), 0.0);
         const auto end = juce::jmin (chainLength, start + drumHitLength);
-        const auto note = juce::jlimit (0, 127, hit.note);
+        const auto pitch = juce::jlimit (0, 127, note);
+        const auto level = (juce::uint8) juce::jlimit (1, 127, velocity);
 
-        sequence.addEvent (juce::MidiMessage::noteOn (drumChannel, note, (juce::uint8) velocity), start * ticksPerQuarter);
-        sequence.addEvent (juce::MidiMessage::noteOff (drumChannel, note, (juce::uint8) 0), end * ticksPerQuarter);
+        sequence.addEvent (juce::MidiMessage::noteOn (drumChannel, pitch, level), start * ticksPerQuarter);
+        sequence.addEvent (juce::MidiMessage::noteOff (drumChannel, pitch, (juce::uint8) 0), end * ticksPerQuarter);
     }
 }

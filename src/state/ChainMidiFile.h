@@ -47,18 +47,9 @@ namespace chainmidi
         was. Returns whether the target now holds the file. */
     bool writeFile (const juce::MidiFile& file, const juce::File& target);
 
-    /** One drum hit of the export: skipped unless 0 <= time < chainLength; the velocity factor and the time
-        humanized by the two draws r1, r2 in [0, 1); on at max (0, time + offset), off 0.12 quarter notes later
-        but not after chainLength. Channel 10. */
-    struct DrumHit
-    {
-        int note = 36;
-        double time = 0.0;          // quarter notes from the chain's start
-        double velocityFactor = 1.0;
-        double r1 = 0.5;
-        double r2 = 0.5;
-    };
-
-    void addDrumHit (juce::MidiMessageSequence& sequence, const DrumHit& hit, float humanize, float humanizeVel,
-                     double chainLength);
+    /** One drum hit of the export, at its humanized time in quarter notes from the chain's start: on at that
+        time (0 when it lies before the start), off 0.12 quarter notes later but not after chainLength, on
+        channel 10. A hit humanized to the chain's end or later is left out, as its note would end before it
+        starts. */
+    void addDrumHit (juce::MidiMessageSequence& sequence, int note, int velocity, double time, double chainLength);
 }

@@ -248,25 +248,61 @@ TEST_F (ChainExport, SplitFileHasANamedTrackPerPartAndNoDrumsWhenTheyAreOff)
     EXPECT_EQ (melodyOff[1].tick, 16 * 960);
 }
 
-TEST_F (ChainExport, TwoExportsGiveTheSameDrumHits)
+TEST_F (ChainExport, TwoExportsGiveTheSameHumanizedDrumHitsInsideTheChain)
 {
     setParameter (processor, ParameterIds::drumsOn, 1.0f);
+    setParameter (processor, ParameterIds::drumComplexity, 1.0f);
     setParameter (processor, ParameterIds::humanize, 1.0f);
     setParameter (processor, ParameterIds::humanizeVel, 1.0f);
 
     auto drumsOf = [this]
     {
-        juce::StringArray hits;
+        std::vector<midotest::Event> hits;
         for (const auto& event : exportAndRead (false, 3).allEvents())
+        {
+            EXPECT_TRUE (event.channel < 0 || event.channel == 10) << event.channel;
             if (event.channel == 10)
-                hits.add (event.type + " " + juce::String (event.tick) + " " + juce::String (event.note) + " "
-                          + juce::String (event.velocity));
+                hits.push_back (event);
+        }
         return hits;
+    };
+
+    auto textOf = [] (const std::vector<midotest::Event>& hits)
+    {
+        juce::StringArray text;
+        for (const auto& hit : hits)
+            text.add (hit.type + " " + juce::String (hit.tick) + " " + juce::String (hit.note) + " " + juce::String (hit.velocity));
+        return text.joinIntoString ("\n");
     };
 
     const auto first = drumsOf();
     EXPECT_EQ (written.getFileName(), "Drums - Am F C G7.mid");
-    EXPECT_EQ (first, drumsOf());
+    ASSERT_FALSE (first.empty());
+    EXPECT_EQ (textOf (first), textOf (drumsOf()));
+
+    // Humanized velocities vary; every hit starts and ends inside the four bars.
+    std::set<int> velocities;
+    for (const auto& hit : first)
+    {
+        EXPECT_GE (hit.tick, 0);
+        EXPECT_LE (hit.tick, 16 * 960);
+        if (hit.type == "note_on")
+            velocities.insert (hit.velocity);
+    }
+
+    EXPECT_GT (velocities.size(), 3u);
+}
+
+TEST_F (ChainExport, SplitFileWithDrumsOnEndsWithADrumsTrack)
+{
+    setParameter (processor, ParameterIds::drumsOn, 1.0f);
+    setParameter (processor, ParameterIds::autoMelody, 0.0f);
+
+    juce::StringArray names;
+    for (const auto& track : exportAndRead (true, -1).tracks)
+        names.add (track.name);
+
+    EXPECT_EQ (names.joinIntoString (","), ",Chords,Bass,Drums");
 }
 
 TEST_F (ChainExport, AFileThatCannotBeWrittenIsReportedAndStillNamed)

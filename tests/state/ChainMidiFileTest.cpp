@@ -59,21 +59,21 @@ TEST (ChainMidiFile, NameEscapesPrefixesAndCuts)
 
 TEST (ChainMidiFile, DrumHitsStayInsideTheChain)
 {
-    struct Case { double time, factor, r1, r2; float humanize, humanizeVel; int onTick, offTick, velocity; };
+    struct Case { double time; int velocity, onTick, offTick, level; };
     const Case cases[] = {
-        { 1.0, 1.0, 0.5, 0.5, 0.0f, 0.0f, 960, 1075, 127 },         // 0.12 quarter notes long
-        { 1.0, 0.5, 0.5, 0.5, 0.0f, 0.0f, 960, 1075, 64 },          // 63.5 rounds away from zero
-        { 0.0, 1.0, 0.5, 0.0, 1.0f, 0.0f, 0, 115, 127 },            // humanized before 0: starts at 0
-        { 3.95, 1.0, 0.5, 0.5, 0.0f, 0.0f, 3792, 3840, 127 },       // ends at the chain's end
-        { 2.0, 0.72, 0.0, 1.0, 1.0f, 1.0f, 1949, 2064, 69 },        // softer by a quarter, later by 0.03
-        { 2.0, 0.01, 0.5, 0.5, 0.0f, 0.0f, 1920, 2035, 1 },         // at least 1
+        { 1.0, 100, 960, 1075, 100 },       // 0.12 quarter notes long
+        { -0.02, 100, 0, 115, 100 },        // humanized before 0: starts at 0
+        { 3.95, 100, 3792, 3840, 100 },     // ends at the chain's end, not after it
+        { 3.99, 100, 3830, 3840, 100 },
+        { 2.0, 0, 1920, 2035, 1 },          // velocities 1..127
+        { 2.0, 300, 1920, 2035, 127 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.time);
         juce::MidiMessageSequence sequence;
-        chainmidi::addDrumHit (sequence, { 38, c.time, c.factor, c.r1, c.r2 }, c.humanize, c.humanizeVel, 4.0);
+        chainmidi::addDrumHit (sequence, 38, c.velocity, c.time, 4.0);
 
         ASSERT_EQ (sequence.getNumEvents(), 2);
         const auto& on = sequence.getEventPointer (0)->message;
@@ -81,16 +81,18 @@ TEST (ChainMidiFile, DrumHitsStayInsideTheChain)
         EXPECT_TRUE (on.isNoteOn());
         EXPECT_EQ (on.getChannel(), 10);
         EXPECT_EQ (on.getNoteNumber(), 38);
-        EXPECT_EQ (on.getVelocity(), c.velocity);
+        EXPECT_EQ (on.getVelocity(), c.level);
         EXPECT_EQ (juce::roundToInt (on.getTimeStamp()), c.onTick);
         EXPECT_TRUE (off.isNoteOff());
+        EXPECT_EQ (off.getChannel(), 10);
         EXPECT_EQ (juce::roundToInt (off.getTimeStamp()), c.offTick);
     }
 
-    for (const auto time : { -0.01, 4.0, 5.0 })
+    // Humanized to the end or past it, the note would end before it starts.
+    for (const auto time : { 4.0, 4.02 })
     {
         juce::MidiMessageSequence sequence;
-        chainmidi::addDrumHit (sequence, { 36, time, 1.0, 0.5, 0.5 }, 0.0f, 0.0f, 4.0);
+        chainmidi::addDrumHit (sequence, 36, 100, time, 4.0);
         EXPECT_EQ (sequence.getNumEvents(), 0) << time;
     }
 }
