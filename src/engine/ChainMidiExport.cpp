@@ -45,10 +45,15 @@ namespace
         return symbols;
     }
 
+    /** The composed melody on channel 3, cut at the chain's end. A note of a melody not yet recomposed for a
+        shorter chain, starting at its end or later, is left out: its note-off would come before it. */
     void addMelody (juce::MidiMessageSequence& sequence, const std::vector<melody::Note>& notes, double chainLength)
     {
         for (const auto& note : notes)
         {
+            if (note.start < 0.0 || note.start >= chainLength)
+                continue;
+
             const auto pitch = note.pitch & 0x7f;
             const auto velocity = (juce::uint8) juce::jlimit (1, 127, note.velocity);
             const auto end = juce::jmin (chainLength, note.start + note.length);

@@ -211,7 +211,7 @@ TEST_F (ChainExport, SplitFileHasANamedTrackPerPartAndNoDrumsWhenTheyAreOff)
 {
     setParameter (processor, ParameterIds::drumsOn, 0.0f);
     setParameter (processor, ParameterIds::autoMelody, 1.0f);
-    setMelody ({ { 0.0, 1.0, 72, 100 }, { 15.0, 4.0, 76, 140 } });
+    setMelody ({ { 0.0, 1.0, 72, 100 }, { 15.0, 4.0, 76, 140 }, { 16.0, 1.0, 79, 100 } });   // the last after the end
 
     const auto file = exportAndRead (true, -1);
     EXPECT_EQ (file.type, 1);
