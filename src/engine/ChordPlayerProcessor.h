@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockValues.h"
+#include "ChainPass.h"
 #include "DeviceSender.h"
 #include "DrumGrooveChoice.h"
 #include "Drummer.h"
@@ -107,6 +108,41 @@ public:
     /** The step notes as note-on and note-off pairs at 960 ticks per quarter note, for one part or all (< 0). */
     static void exportStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&, int partFilter,
                                  juce::MidiMessageSequence& sequence, double exportEnd);
+
+    /** The pattern pass into a views' note list. */
+    static void listLayer (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
+                           double windowStart, double windowEnd, bool restart, ListSink&);
+
+    /** The pattern pass with nothing emitted: brings voice leading and the random generator up to a position. */
+    static void primeLayer (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
+                            double windowStart, double windowEnd, bool restart) noexcept;
+
+    /** The pattern pass from 0 to end in one call, into the chain export's sequence. */
+    static void exportLayer (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
+                             double end, ExportSink&);
+
+    /** [message thread] Fills an offline pass from the parameters and copies of the chain and the melody:
+        humanize only when asked for, the bar grid anchored at 0. */
+    void prepareChainPass (ChainPass&, bool straightTiming, bool humanized);
+
+    /** [message thread] One pass of the chain as the views draw it: chords and bass by window (chords first),
+        then the composed melody, in bars from the pass's start; never humanized. straightTiming not 0 leaves
+        swing out (the score). A position (bars since the chain's first bar over all passes, negative for none)
+        renders the pass playing there, primed from where the audio block stands. The list is cleared first. */
+    void renderChainNotes (std::vector<ShownNote>& list, int straightTiming, double position);
+
+    /** [message thread] Writes one pass of the chain as a Standard MIDI File into the temporary folder, under
+        a name made from the chord symbols, and sets file to it even when writing fails. split gives a track per
+        part; part is -1 for every part or 0 chords, 1 bass, 2 melody, 3 drums alone. Returns whether the file
+        was written. An existing file of that name stays as it was when writing fails. */
+    bool exportChainMidi (juce::File& file, bool split, int part);
+
+    /** [message thread] A copy of the composed melody, taken under melodyLock; empty when none is composed. */
+    std::vector<melody::Note> melodyNotes();
+
+    /** [message thread] The drum hits of one pass of the chain into the export's sequence, humanized alike on
+        every export. */
+    void exportChainDrums (juce::MidiMessageSequence& sequence, const ChainPass& pass);
 
     /** The chord scale: the mode's scale respelled around the chord's tones, as a 12-bit pitch-class mask. */
     static int chordScaleMask (const theory::Chord&, int key, int mode) noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChainMidiFile.h"
 #include "ParameterIds.h"
 #include "ChoiceLists.h"
 #include "ParameterLayout.h"

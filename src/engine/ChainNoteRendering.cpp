@@ -1,0 +1,155 @@
+#include "ChordPlayerProcessor.h"
+
+#include <cmath>
+
+// Offline passes over the chain for the views' note lists and the chain export: the playback generators with a
+// fresh GeneratorState and another sink.
+
+namespace
+{
+    constexpr double windowLength = 0.25;   // a sixteenth note
+    constexpr double epsilon = 1.0e-9;
+    constexpr int maxPrimingPasses = 32;
+
+    float valueOf (const std::atomic<float>* value, float fallback = 0.0f) noexcept
+    {
+        return value != nullptr ? value->load() : fallback;
+    }
+
+    int intValueOf (const std::atomic<float>* value, int fallback = 0) noexcept
+    {
+        return (int) valueOf (value, (float) fallback);
+    }
+
+    bool isOn (const std::atomic<float>* value) noexcept
+    {
+        return valueOf (value) > 0.5f;
+    }
+}
+
+//==============================================================================
+void ChordPlayerProcessor::listLayer (GeneratorState& state, const PatternContext& context, const styles::Layer& layer,
+                                      int layerIndex, double windowStart, double windowEnd, bool restart,
+                                      ListSink& sink)
+{
+    patternPass (state, context, layer, layerIndex, windowStart, windowEnd, restart, sink);
+}
+
+void ChordPlayerProcessor::primeLayer (GeneratorState& state, const PatternContext& context, const styles::Layer& layer,
+                                       int layerIndex, double windowStart, double windowEnd, bool restart) noexcept
+{
+    SilentSink sink;
+    patternPass (state, context, layer, layerIndex, windowStart, windowEnd, restart, sink);
+}
+
+void ChordPlayerProcessor::exportLayer (GeneratorState& state, const PatternContext& context,
+                                        const styles::Layer& layer, int layerIndex, double end, ExportSink& sink)
+{
+    patternPass (state, context, layer, layerIndex, 0.0, end, true, sink);
+}
+
+//==============================================================================
+std::vector<melody::Note> ChordPlayerProcessor::melodyNotes()
+{
+    const juce::SpinLock::ScopedLockType scope (melodyLock);
+    return composedMelody;
+}
+
+void ChordPlayerProcessor::prepareChainPass (ChainPass& pass, bool straightTiming, bool humanized)
+{
+    pass.chain = copyProgression();
+    pass.autoMelody = isOn (params.autoMelody);
+    pass.drumsOn = isOn (params.drumsOn);
+    pass.drumStyle = intValueOf (params.drumStyle);
+    pass.drumComplexity = valueOf (params.drumComplexity, 0.4f);
+    pass.melody.clear();
+
+    if (pass.autoMelody)
+        pass.melody = melodyNotes();
+
+    const auto meter = transport::meterFor (intValueOf (params.timeSig), hostNumerator.load(), hostDenominator.load());
+    const auto bassStyle = intValueOf (params.bassStyle);
+
+    auto& context = pass.context;
+    context = {};
+    context.chain = &pass.chain;
+    context.style = &currentStyle();
+    context.bassRhythm = bassStyle >= 1 ? bassRhythm (bassStyle - 1, meter.barLength, meter.beatLength) : nullptr;
+    context.straightTiming = straightTiming;
+    context.key = intValueOf (params.key);
+    context.mode = intValueOf (params.mode);
+    context.chordLo = intValueOf (params.chordLo, 53);
+    context.chordHi = juce::jmax (intValueOf (params.chordHi, 77), context.chordLo + 11);
+    context.bassLo = intValueOf (params.bassLo, 31);
+    context.bassHi = juce::jmax (intValueOf (params.bassHi, 55), context.bassLo + 11);
+    context.voiceLead = isOn (params.voiceLead);
+    context.velocity = intValueOf (params.velocity, 90);
+    context.bassVelocity = intValueOf (params.bassVelocity, 90);
+    context.swing = valueOf (params.swing);
+    context.humanize = humanized ? valueOf (params.humanize) : 0.0f;
+    context.humanizeVel = humanized ? valueOf (params.humanizeVel) : 0.0f;
+    context.barLength = meter.barLength;
+    context.beatLength = meter.beatLength;
+    context.voicing = intValueOf (params.voicing);
+
+    if (isOn (params.underMelody) && ! pass.melody.empty())
+    {
+        context.melodyNotes = pass.melody.data();
+        context.melodyCount = (int) pass.melody.size();
+    }
+
+    pass.totalBars = context.totalBars();
+    pass.chainLength = pass.totalBars * context.barLength;
+}
+
+void ChordPlayerProcessor::renderChainNotes (std::vector<ShownNote>& list, int straightTiming, double position)
+{
+    list.clear();
+
+    ChainPass pass;
+    prepareChainPass (pass, straightTiming != 0, false);
+
+    const auto& context = pass.context;
+    const auto T = pass.totalBars;
+    const auto K = pass.chainLength;
+
+    if (K <= 0.0)
+        return;
+
+    GeneratorState state;
+    const auto positioned = position >= 0.0;
+    auto origin = 0.0;
+
+    if (positioned)
+    {
+        pass.context.anchorPpq = barOriginPpq.load();
+        pass.context.anchorBar = barOriginIndex.load();
+        origin = (std::floor (position / T + epsilon) * T - context.anchorBar) * context.barLength + context.anchorPpq;
+
+        // Voice leading and the random draws go on from where the audio block stands, at most 32 passes back.
+        const auto blockStart = blockStartPosition.load();
+        const auto earliest = juce::jmax (0.0, origin - maxPrimingPasses * K);
+        auto z = blockStart < earliest ? earliest : juce::jmin (origin, blockStart);
+
+        for (auto first = true; z < origin - epsilon; z += windowLength, first = false)
+        {
+            const auto end = juce::jmin (z + windowLength, origin);
+            primeLayer (state, context, pass.chordLayer(), 0, z, end, first);
+            primeLayer (state, context, pass.bassLayer(), 1, z, end, first);
+        }
+    }
+
+    ListSink sink (list, origin, context.barLength, K);
+    auto q = origin;
+
+    for (auto restart = ! positioned; q < origin + K - epsilon; q += windowLength, restart = false)
+    {
+        const auto end = juce::jmin (q + windowLength, origin + K);
+        listLayer (state, context, pass.chordLayer(), 0, q, end, restart, sink);
+        listLayer (state, context, pass.bassLayer(), 1, q, end, restart, sink);
+    }
+
+    for (const auto& note : pass.melody)
+        list.push_back ({ note.start / context.barLength, juce::jmin (K, note.start + note.length) / context.barLength,
+                          note.pitch, 0, 1 });
+}
