@@ -22,10 +22,12 @@ void ChordPlayerProcessor::playNote (juce::MidiBuffer& midi, int channel, int no
 
 void ChordPlayerProcessor::buildPatternContext() noexcept
 {
-    const auto& v = blockValues;
-    auto& context = patternContext;
+    fillPatternContext (patternContext, blockValues);
+    patternContext.chain = &blockChain;
+}
 
-    context.chain = &blockChain;
+void ChordPlayerProcessor::fillPatternContext (PatternContext& context, const BlockValues& v) const noexcept
+{
     context.style = &currentStyle();
     context.bassRhythm = v.bassStyle >= 1 ? bassRhythm (v.bassStyle - 1, v.meter.barLength, v.meter.beatLength) : nullptr;
     context.straightTiming = false;

@@ -10,21 +10,6 @@ namespace
     constexpr double windowLength = 0.25;   // a sixteenth note
     constexpr double epsilon = 1.0e-9;
     constexpr int maxPrimingPasses = 32;
-
-    float valueOf (const std::atomic<float>* value, float fallback = 0.0f) noexcept
-    {
-        return value != nullptr ? value->load() : fallback;
-    }
-
-    int intValueOf (const std::atomic<float>* value, int fallback = 0) noexcept
-    {
-        return (int) valueOf (value, (float) fallback);
-    }
-
-    bool isOn (const std::atomic<float>* value) noexcept
-    {
-        return valueOf (value) > 0.5f;
-    }
 }
 
 //==============================================================================
@@ -57,42 +42,29 @@ std::vector<melody::Note> ChordPlayerProcessor::melodyNotes()
 
 void ChordPlayerProcessor::prepareChainPass (ChainPass& pass, bool straightTiming, bool humanized)
 {
+    BlockValues values;
+    readParameters (values);
+    values.meter = transport::meterFor (values.timeSig, hostNumerator.load(), hostDenominator.load());
+    if (! humanized)
+        values.humanize = values.humanizeVel = 0.0f;
+
     pass.chain = copyProgression();
-    pass.autoMelody = isOn (params.autoMelody);
-    pass.drumsOn = isOn (params.drumsOn);
-    pass.drumStyle = intValueOf (params.drumStyle);
-    pass.drumComplexity = valueOf (params.drumComplexity, 0.4f);
+    pass.autoMelody = values.autoMelody;
+    pass.drumsOn = values.drumsOn;
+    pass.drumStyle = values.drumStyle;
+    pass.drumComplexity = values.drumComplexity;
     pass.melody.clear();
 
     if (pass.autoMelody)
         pass.melody = melodyNotes();
 
-    const auto meter = transport::meterFor (intValueOf (params.timeSig), hostNumerator.load(), hostDenominator.load());
-    const auto bassStyle = intValueOf (params.bassStyle);
-
     auto& context = pass.context;
     context = {};
+    fillPatternContext (context, values);
     context.chain = &pass.chain;
-    context.style = &currentStyle();
-    context.bassRhythm = bassStyle >= 1 ? bassRhythm (bassStyle - 1, meter.barLength, meter.beatLength) : nullptr;
     context.straightTiming = straightTiming;
-    context.key = intValueOf (params.key);
-    context.mode = intValueOf (params.mode);
-    context.chordLo = intValueOf (params.chordLo, 53);
-    context.chordHi = juce::jmax (intValueOf (params.chordHi, 77), context.chordLo + 11);
-    context.bassLo = intValueOf (params.bassLo, 31);
-    context.bassHi = juce::jmax (intValueOf (params.bassHi, 55), context.bassLo + 11);
-    context.voiceLead = isOn (params.voiceLead);
-    context.velocity = intValueOf (params.velocity, 90);
-    context.bassVelocity = intValueOf (params.bassVelocity, 90);
-    context.swing = valueOf (params.swing);
-    context.humanize = humanized ? valueOf (params.humanize) : 0.0f;
-    context.humanizeVel = humanized ? valueOf (params.humanizeVel) : 0.0f;
-    context.barLength = meter.barLength;
-    context.beatLength = meter.beatLength;
-    context.voicing = intValueOf (params.voicing);
 
-    if (isOn (params.underMelody) && ! pass.melody.empty())
+    if (values.underMelody && ! pass.melody.empty())
     {
         context.melodyNotes = pass.melody.data();
         context.melodyCount = (int) pass.melody.size();

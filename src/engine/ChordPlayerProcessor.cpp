@@ -421,7 +421,7 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         buffer.clear();
 
     playAuditions (midi);                                   // 3
-    readBlockParameters();                                  // 4
+    readParameters (blockValues);                           // 4
     copyChain();
     readHostPosition (numSamples);                          // 5
     updateSideChainCapture();                               // 6
@@ -459,10 +459,8 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 }
 
 //==============================================================================
-void ChordPlayerProcessor::readBlockParameters() noexcept
+void ChordPlayerProcessor::readParameters (BlockValues& v) const noexcept
 {
-    auto& v = blockValues;
-
     v.key = intValueOf (params.key);
     v.mode = intValueOf (params.mode);
     v.chordLo = intValueOf (params.chordLo, 53);

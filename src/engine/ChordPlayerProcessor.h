@@ -566,11 +566,14 @@ private:
     // The steps of one block, in order.
     void mixSideChain (const juce::AudioBuffer<float>&) noexcept;
     void playAuditions (juce::MidiBuffer& hostMidi) noexcept;
-    void readBlockParameters() noexcept;
+    /** Reads the parameters the generators use into v. [any thread] */
+    void readParameters (BlockValues& v) const noexcept;
     void copyChain() noexcept;
     void readHostPosition (int numSamples) noexcept;
     void updateSideChainCapture() noexcept;
     void buildPatternContext() noexcept;
+    /** Fills a note-generation context from parameter values; the caller sets the chain. [any thread] */
+    void fillPatternContext (PatternContext& context, const BlockValues& v) const noexcept;
     void settleTransport() noexcept;
     void endNotesByOwner() noexcept;
     void copyMelody() noexcept;
