@@ -100,10 +100,8 @@ ChordPlayerProcessor::~ChordPlayerProcessor()
 {
     stopTimer();
 
-    takeThread.stopThread (2000);
-
-    portOpen = false;
-    dawPort.reset();
+    stopAudioTake();
+    closeDawPort();
 
     // From here on no loader calls this processor's providers.
     sampleBank->removeProviders (this);
@@ -329,6 +327,7 @@ void ChordPlayerProcessor::timerCallback()
 {
     refreshMelody();
     drainRecording();
+    updateDawPort();
 }
 
 void ChordPlayerProcessor::applyPendingSection()
@@ -430,6 +429,7 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     updateChainPosition();                                  // 11
     findLiveInputKey();                                     // 12
     playPreviews();                                         // 13
+    detectMarkerEcho (midi);
     handleHostMidi (midi);                                  // 14
 
     const auto& v = blockValues;
@@ -508,7 +508,7 @@ void ChordPlayerProcessor::readHostPosition (int numSamples) noexcept
 {
     auto& v = blockValues;
     v.numSamples = juce::jmax (1, numSamples);
-    v.nowMs = juce::Time::getMillisecondCounterHiRes();
+    v.nowMs = blockClock();
 
     v.host = {};
     if (auto* host = getPlayHead())
@@ -761,16 +761,12 @@ void ChordPlayerProcessor::handOverMidi (juce::MidiBuffer& hostMidi) noexcept
 // Steps whose work belongs to later parts of the engine.
 void ChordPlayerProcessor::refreshMelody() {}
 void ChordPlayerProcessor::restoreMidiOutDevices() {}
-void ChordPlayerProcessor::drainRecording() {}
 void ChordPlayerProcessor::mixSideChain (const juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::updateSideChainCapture() noexcept {}
 void ChordPlayerProcessor::findLiveInputKey() noexcept {}
 void ChordPlayerProcessor::playPreviews() noexcept {}
 void ChordPlayerProcessor::handleHostMidi (juce::MidiBuffer&) noexcept {}
 void ChordPlayerProcessor::runDrums() noexcept {}
-void ChordPlayerProcessor::feedDawPort() noexcept {}
 void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
-void ChordPlayerProcessor::feedRecording() noexcept {}
 void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>&) noexcept {}
-void ChordPlayerProcessor::feedTake (const juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::sendToDevices() noexcept {}
