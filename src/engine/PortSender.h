@@ -40,6 +40,9 @@ public:
     /** [message thread] Sends to the output from now on and starts the thread when it does not run. */
     void start (MidiDeviceOutput* outputToUse);
 
+    /** [message thread, while the thread does not run] The output that service sends to; null for none. */
+    void setOutput (MidiDeviceOutput* outputToUse) noexcept   { output = outputToUse; }
+
     /** [message thread] Stops the thread (waiting up to 1,000 ms), then hands every message still queued to the
         output at once and forgets the output. */
     void stop();

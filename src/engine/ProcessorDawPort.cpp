@@ -141,6 +141,16 @@ void ChordPlayerProcessor::feedDawPort() noexcept
         lastMarkerMs = now;
     }
 
+    // A note this block starts goes out with the block's events, at its own time, not twice.
+    auto startsInBlock = [this] (int channel, int note) noexcept
+    {
+        for (const auto event : generatedMidi)
+            if (event.numBytes >= 3 && event.data[0] == 0x90 + channel - 1 && event.data[1] == note && event.data[2] > 0)
+                return true;
+
+        return false;
+    };
+
     auto markOn = [this] (int portChannel, int note, bool on) noexcept
     {
         portNotesOn[(size_t) (portChannel - firstPortChannel)][(size_t) (note & 0x7f)] = on;
@@ -151,7 +161,7 @@ void ChordPlayerProcessor::feedDawPort() noexcept
         for (int i = 0; i < activeNotes.size(); ++i)
         {
             const auto& note = activeNotes[i];
-            if (note.owner >= 0 || ! switches.forChannel (note.channel))
+            if (note.owner >= 0 || ! switches.forChannel (note.channel) || startsInBlock (note.channel, note.note))
                 continue;
 
             const auto portChannel = portChannelFor (note.channel);
