@@ -101,14 +101,20 @@ juce::int64 TakeWriters::writeSilence (Writer& writer, juce::int64& owed) noexce
     const float* const channels[] = { silence.getReadPointer (0), silence.getReadPointer (1) };
     juce::int64 written = 0;
 
-    while (owed > 0)
-    {
-        const auto chunk = (int) juce::jmin (owed, (juce::int64) silenceFrames);
-        if (! writer.write (channels, chunk))
-            break;
+    // Smaller pieces go in where a whole one finds no room yet.
+    auto chunk = silenceFrames;
 
-        owed -= chunk;
-        written += chunk;
+    while (owed > 0 && chunk >= minSilenceChunk)
+    {
+        const auto frames = (int) juce::jmin (owed, (juce::int64) chunk);
+        if (! writer.write (channels, frames))
+        {
+            chunk /= 2;
+            continue;
+        }
+
+        owed -= frames;
+        written += frames;
     }
 
     return written;

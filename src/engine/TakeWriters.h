@@ -62,6 +62,7 @@ private:
     juce::int64 writeSilence (Writer& writer, juce::int64& owed) noexcept;
 
     static constexpr int silenceFrames = 4096;
+    static constexpr int minSilenceChunk = 64;
     juce::AudioBuffer<float> silence { 2, silenceFrames };
     /** [under takeLock] Frames refused by the mix (0) and the stems (1..4), written as silence when room comes. */
     std::array<juce::int64, numStems + 1> owedFrames {};
