@@ -201,6 +201,13 @@ TEST (AudioTake, SavedMessageShowsMinutesAndSeconds)
     }
 
     EXPECT_EQ (takefiles::seconds (48000, 0.0), 0);
+
+    // Blocks the disk refused are reported, since they are silence in every file.
+    takefiles::SavedTake stalled;
+    stalled.target = tempFolder().getChildFile ("Song.wav");
+    EXPECT_EQ (takefiles::savedMessage (stalled).indexOf (": 3"), -1);
+    stalled.refusedBlocks = 3;
+    EXPECT_TRUE (takefiles::savedMessage (stalled).endsWith (": 3"));
 }
 
 TEST (AudioTake, SaveCopiesTheTakeTheSoundingPartsAndTheMidiBesideIt)
