@@ -178,14 +178,19 @@ TEST (DawPortFeed, EchoesStoppingFor700MsEndEverySoundingNote)
     rig.runFor (300.0);
 
     std::set<std::pair<int, int>> on;
-    for (const auto& note : notesOf (rig.queued))
+    auto follow = [&on] (const std::vector<Queued>& notes)
     {
-        const auto key = std::make_pair (note.status & 0x0f, note.data1);
-        if ((note.status & 0xf0) == 0x90)
-            on.insert (key);
-        else
-            on.erase (key);
-    }
+        for (const auto& note : notes)
+        {
+            const auto key = std::make_pair (note.status & 0x0f, note.data1);
+            if ((note.status & 0xf0) == 0x90)
+                on.insert (key);
+            else
+                on.erase (key);
+        }
+    };
+
+    follow (notesOf (rig.queued));
     ASSERT_FALSE (on.empty());
 
     // The feed runs while now - echo < 700, then stops with note-offs due now.
@@ -197,14 +202,7 @@ TEST (DawPortFeed, EchoesStoppingFor700MsEndEverySoundingNote)
         if (now - rig.echoMs >= 700.0)
             stopBlock = notes;
         else
-            for (const auto& note : notes)
-            {
-                const auto key = std::make_pair (note.status & 0x0f, note.data1);
-                if ((note.status & 0xf0) == 0x90)
-                    on.insert (key);
-                else
-                    on.erase (key);
-            }
+            follow (notes);
     }
 
     ASSERT_FALSE (stopBlock.empty());
