@@ -9,7 +9,7 @@
 namespace
 {
     constexpr int melodyTimerMs = 250;
-    constexpr int midiBufferBytes = 8192;
+    constexpr int midiBufferBytes = 32768;
 
     float valueOf (const std::atomic<float>* value, float fallback = 0.0f) noexcept
     {
@@ -73,6 +73,7 @@ ChordPlayerProcessor::ChordPlayerProcessor()
     styles::builtInStyles();
     styles::drumGrooves();
     styles::defaultGrooves();
+    drums::builtInStyleGrooves();
     bass::prepareAll();
 
     addVoices (chordSynth, 40, params.chordSound, 0);
@@ -246,7 +247,7 @@ void ChordPlayerProcessor::prepareToPlay (double newSampleRate, int maximumBlock
     const auto n = juce::jmax (1, maximumBlockSize);
     bassBuffer.setSize (2, n);
 
-    for (auto* midi : { &chordMidi, &bassMidi, &hostMidiOut, &pluginMidi, &generatedMidi, &playedMidi })
+    for (auto* midi : { &chordMidi, &bassMidi, &hostMidiOut, &pluginMidi, &inputMidi, &generatedMidi, &playedMidi, &instrumentMidi })
         midi->ensureSize (midiBufferBytes);
 
     for (auto& midi : deviceBuffers)
@@ -260,6 +261,7 @@ void ChordPlayerProcessor::prepareToPlay (double newSampleRate, int maximumBlock
     drumBuffer.setSize (2, n);
 
     drumSampleRate = newSampleRate;
+    drums::freeDrumVoices (drumVoices);
 
     reverb.setSampleRate (newSampleRate);
     reverb.reset();
@@ -448,7 +450,8 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     publishSoundingNotes();                                 // 21
     feedRecording();                                        // 22
     finishTransport (numSamples);                           // 23
-    routeParts();                                           // 24
+    splitParts (numSamples);                                // 24
+    routeParts();
     renderAndMix (buffer);                                  // 25
     feedTake (buffer);                                      // 26
     sendToDevices();                                        // 27
@@ -456,14 +459,6 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 }
 
 //==============================================================================
-void ChordPlayerProcessor::playAuditions (juce::MidiBuffer& hostMidi) noexcept
-{
-    auditionFifo.drain ([&hostMidi] (const AuditionMessage& message)
-    {
-        hostMidi.addEvent (juce::MidiMessage (message.bytes[0], message.bytes[1], message.bytes[2]), 0);
-    });
-}
-
 void ChordPlayerProcessor::readBlockParameters() noexcept
 {
     auto& v = blockValues;
@@ -746,27 +741,3 @@ void ChordPlayerProcessor::finishTransport (int numSamples) noexcept
     wasRunning = v.running;
     sampleClock += juce::jmax (1, numSamples);
 }
-
-void ChordPlayerProcessor::routeParts() noexcept
-{
-    hostMidiOut.clear();
-}
-
-void ChordPlayerProcessor::handOverMidi (juce::MidiBuffer& hostMidi) noexcept
-{
-    hostMidi.swapWith (hostMidiOut);
-}
-
-//==============================================================================
-// Steps whose work belongs to later parts of the engine.
-void ChordPlayerProcessor::refreshMelody() {}
-void ChordPlayerProcessor::restoreMidiOutDevices() {}
-void ChordPlayerProcessor::mixSideChain (const juce::AudioBuffer<float>&) noexcept {}
-void ChordPlayerProcessor::updateSideChainCapture() noexcept {}
-void ChordPlayerProcessor::findLiveInputKey() noexcept {}
-void ChordPlayerProcessor::playPreviews() noexcept {}
-void ChordPlayerProcessor::handleHostMidi (juce::MidiBuffer&) noexcept {}
-void ChordPlayerProcessor::runDrums() noexcept {}
-void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
-void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>&) noexcept {}
-void ChordPlayerProcessor::sendToDevices() noexcept {}

@@ -1,16 +1,22 @@
 #pragma once
 
 #include "BlockValues.h"
+#include "DeviceSender.h"
+#include "DrumGrooveChoice.h"
+#include "Drummer.h"
+#include "DrumVoices.h"
 #include "GeneratorState.h"
 #include "MidiDeviceOutput.h"
+#include "MidiRouting.h"
 #include "PatternContext.h"
 #include "PortSender.h"
 #include "RecordedMessage.h"
 #include "Ring.h"
-#include "TakeWriters.h"
-#include "VirtualMidiOutput.h"
+#include "SideChainCapture.h"
 #include "SoundingNotes.h"
 #include "StepNotes.h"
+#include "TakeWriters.h"
+#include "VirtualMidiOutput.h"
 
 #include <pluginhost/pluginhost.h>
 #include <sound/sound.h>
@@ -124,6 +130,11 @@ public:
                    juce::int64 endSample, int owner) noexcept;
 
     //==============================================================================
+    /** The played pitch corrected by a "melody" mode (1 to the chord scale, 2 to the chord tones, 3 white keys
+        play the scale, 4 white keys play the chord tones; others as played), for the key and mode in force and
+        the sounding chord. [any thread] */
+    static int correctMelodyNote (int pitch, int melodyMode, int key, int mode, const theory::Chord& chord) noexcept;
+
     /** [message thread] Queues a keyboard note for the audio thread; dropped when the ring is full. */
     void pushKeyboardEvent (const juce::MidiMessage& message);
 
@@ -153,11 +164,44 @@ public:
     /** The drum kit the drum loader should prepare, -1 while the drums are off. [any thread] */
     int drumKitWanted() const noexcept;
 
+    /** [audio thread] The block's drum settings: the groove ("drumStyle", else the style's name rules, fitted
+        to the meter), the drum parameters, the chain's length and the bar grid. */
+    DrumSettings drumSettings() const noexcept;
+
+    /** [audio thread] A channel-10 note-on of the block's split starts a drum voice at its sample position,
+        unless "midiOut" is "MIDI only" or no kit is loaded; note-offs do nothing. */
+    void triggerDrum (const juce::MidiMessage& event, int samplePosition) noexcept;
+
+    /** [audio thread] Leaves the block's drum sound in channels 0 and 1 of drumBuffer (marked clear when no voice
+        plays), for the mix to add after the reverb. */
+    void renderDrums (int numSamples) noexcept;
+
+    /** [audio thread] The loaded kit of "drumKit", or null while it is not loaded or out of range. */
+    const drums::KitData* drumKitInUse() const noexcept;
+
     /** [message thread] A copy of the chain, taken under progressionLock. */
     theory::Progression copyProgression();
 
     /** [message thread] Replaces the chain under progressionLock. */
     void replaceProgression (const theory::Progression& chain);
+
+    //==============================================================================
+    /** [message thread] Makes the device with that identifier the part's (0 chords, 1 bass, 2 melody, 3 drums)
+        MIDI output, silencing and closing the previous one, and remembers the choice in the preferences file;
+        an empty identifier, or a device that does not open, leaves the part without one. */
+    void setMidiOutDevice (int part, const juce::String& identifier);
+
+    /** [message thread] The remembered device identifier of a part (0..3), read afresh from the preferences
+        file; empty when none. */
+    juce::String midiOutDeviceId (int part);
+
+    /** [message thread] Composes the melody anew when one of its inputs changed since the last call, puts back
+        the kept bars and publishes it under melodyLock, then counts melodyVersion up. */
+    void refreshMelody();
+
+    /** [message thread] Arms a side-chain capture; false while one is armed or running, or when the side-chain
+        bus has no active channel. */
+    bool armSideChainCapture();
 
     //==============================================================================
     // Record-into-DAW port.
@@ -309,6 +353,8 @@ public:
     std::atomic<int> hostDenominator { 4 };
     std::atomic<juce::int64> blockCounter { 0 };
     std::atomic<float> outputLevel { 0.0f };
+    /** [message thread arms and takes the result; audio thread records] */
+    SideChainCapture sideChainCapture;
     /** [any thread] The own clock plays; the interface toggles it, the engine clears it when it follows the host. */
     std::atomic<bool> internalPlay { false };
     /** Notes sounding in the chord, bass and melody parts: a 128-bit mask per part, two words each. */
@@ -338,19 +384,26 @@ public:
     //==============================================================================
     // Sound generation. The banks are declared before the synthesisers so that they outlive the voices.
     std::shared_ptr<drums::Bank> drumBank;
-    std::array<int, 17> drumRoundRobin {};
+    /** [audio thread] The drum voices; all free after prepareToPlay. */
+    drums::DrumVoices drumVoices {};
+    /** [audio thread] The last round robin of each drum piece. */
+    drums::RoundRobins drumRoundRobin {};
     double drumSampleRate = 44100.0;
     juce::Random drumRandom;
     juce::AudioBuffer<float> drumBuffer;
     std::shared_ptr<synth::SampleBank> sampleBank;
-    juce::Synthesiser chordSynth;
-    juce::Synthesiser melodySynth;
-    juce::Synthesiser bassSynth;
-    juce::Synthesiser chordBassSynth;
+    synth::Synthesiser chordSynth;
+    synth::Synthesiser melodySynth;
+    synth::Synthesiser bassSynth;
+    synth::Synthesiser chordBassSynth;
     bool bassOnChordSound = true;
     juce::MidiBuffer chordMidi;
     juce::MidiBuffer bassMidi;
     juce::MidiBuffer pluginMidi;
+    /** Stays empty: the idle bass synthesiser renders it to finish its release tails. */
+    juce::MidiBuffer silentMidi;
+    /** [audio thread] A part's channel messages only, for the built-in synthesisers. */
+    juce::MidiBuffer instrumentMidi;
     juce::AudioBuffer<float> chordBuffer;
     juce::AudioBuffer<float> melodyBuffer;
     juce::AudioBuffer<float> bassBuffer;
@@ -361,13 +414,23 @@ public:
     //==============================================================================
     // Hosted plug-in and MIDI outputs.
     pluginhost::Slot hostedPlugin;
-    /** Guards the four device outputs; the audio thread only tries it. */
+    /** Guards deviceOutputs and deviceIds; the message thread holds it only to swap one device, the audio
+        thread only tries it. */
     juce::SpinLock deviceLock;
-    std::array<std::unique_ptr<juce::MidiOutput>, 4> deviceOutputs;
+    /** [message thread writes under deviceLock and the sender's lock; audio thread checks under deviceLock;
+        sender thread sends under its lock] The open device of each part, null for none. */
+    DeviceSender::Outputs deviceOutputs;
+    /** [under deviceLock] The identifier of each part's open device; empty for none. */
     std::array<juce::String, 4> deviceIds;
+    /** [message thread] Opens a device by identifier; tests put their own in. */
+    MidiDeviceOpener deviceOpener { openSystemMidiOutput };
+    /** [audio thread queues, its own thread sends] Declared after the outputs, so it stops before they go. */
+    DeviceSender deviceSender { deviceOutputs };
     bool devicesRestored = false;
+    /** [audio thread] The block's messages for each part's device. */
     std::array<juce::MidiBuffer, 4> deviceBuffers;
-    std::array<int, 4> routedChannels { 1, 2, 3, 10 };
+    /** [audio thread writes, message thread reads] The channel of each part when the routing last changed. */
+    std::array<std::atomic<int>, 4> routedChannels { 1, 2, 3, 10 };
     int routingMode = 0;
     int routingKey = 0;
     juce::MidiBuffer hostMidiOut;
@@ -428,11 +491,14 @@ public:
     juce::uint32 keptBars = 0;
     int keptKey = 0;
     int keptMode = 0;
+    std::vector<melody::Note> keptNotes;
     /** Guards the composed melody; the audio thread only tries it. */
     juce::SpinLock melodyLock;
     std::atomic<int> melodyVersion { 0 };
     juce::uint64 melodySignatureHash = 0;
     juce::SpinLock userRhythmLock;
+    /** [under userRhythmLock] */
+    melody::UserRhythm userRhythm;
     std::atomic<bool> userRhythmOn { false };
 
     //==============================================================================
@@ -455,13 +521,20 @@ public:
         int keyMode = 0;
     };
     KeyChange currentKeyChange;
+    /** The key, mode and key change in force for live input in this block. */
+    theory::KeyInForce liveKey;
+    KeyChange liveKeyChange;
     /** The pitch each held input note was corrected to, per channel and played note; -1 none. */
     std::array<std::array<int, 128>, 16> correctedPitch {};
     /** How many held input notes sound each corrected pitch, per channel. */
     std::array<std::array<int, 128>, 16> correctedPitchHolds {};
+    /** The host's MIDI of the block with the auditions, as the live input reads it. */
+    juce::MidiBuffer inputMidi;
     juce::MidiBuffer generatedMidi;
     juce::MidiBuffer playedMidi;
+    /** [message thread writes, audio thread takes] A note to audition once on the melody sound; -1 none. */
     std::atomic<int> auditionNote { -1 };
+    /** [audio thread] The audition note now sounding (-1 none) and the samples left until its note-off. */
     int auditionSounding = -1;
     int auditionRemaining = 0;
 
@@ -501,8 +574,9 @@ private:
     void setDefaultChain();
     void readPreferences();
     void timerCallback() override;
-    void refreshMelody();
     void restoreMidiOutDevices();
+    void openMidiOutDevice (int part, const juce::String& identifier, bool rememberChoice);
+    routing::Settings readRouting() const noexcept;
 
     //==============================================================================
     // The steps of one block, in order.
@@ -533,13 +607,33 @@ private:
     void feedRecording() noexcept;
     void finishTransport (int numSamples) noexcept;
     void routeParts() noexcept;
+    void splitParts (int numSamples) noexcept;
     void renderAndMix (juce::AudioBuffer<float>&) noexcept;
     void feedTake (const juce::AudioBuffer<float>&) noexcept;
     void sendToDevices() noexcept;
     void handOverMidi (juce::MidiBuffer& hostMidi) noexcept;
 
+    //==============================================================================
+    // The mix (steps 24 and 25). [audio thread]
+    /** The part without system messages, which the built-in synthesisers ignore but would allocate for. */
+    const juce::MidiBuffer& instrumentEvents (const juce::MidiBuffer& part) noexcept;
+    /** Lets the hosted plug-in play the block's chord (and following bass) events; false when no instance is
+        loaded or its lock is busy, so the built-in sound plays them. */
+    bool renderHostedPlugin (int numSamples) noexcept;
+    /** The single audition note on the melody sound: starts, cuts and ends it in playedMidi. */
+    void playAuditionNote (int numSamples) noexcept;
+
     /** The chord of currentSlot in the key in force there. */
     theory::Chord currentChord (int key, int mode) const noexcept;
+
+    //==============================================================================
+    // Live input. [audio thread]
+    VoicingRange liveVoicingRange() const noexcept;
+    bool ownsSoundingNotes (int owner) const noexcept;
+    void playWhiteKeyChord (int owner, int pitch, int velocity, int sample) noexcept;
+    void playMelodyNoteOn (int channel, int pitch, int velocity, int sample) noexcept;
+    bool playMelodyNoteOff (int channel, int pitch, int velocity, int sample) noexcept;
+    void silenceLiveInput (int sample) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordPlayerProcessor)
 };

@@ -27,3 +27,4 @@
 #include "SamplePlayer.h"
 #include "Sound.h"
 #include "Voice.h"
+#include "Synthesiser.h"

@@ -28,6 +28,7 @@
 #include "StyleSource.h"
 #include "Groove.h"
 #include "MeterGroove.h"
+#include "DrumPieces.h"
 
 #include "UserRhythm.h"
 #include "UserRhythmState.h"

@@ -1,0 +1,101 @@
+#include "RunningPlayHead.h"
+
+#include <engine/engine.h>
+#include <state/state.h>
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    void setParameter (ChordPlayerProcessor& processor, const char* id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** The instrument row of the analog engine whose preset costs the most per voice (preset 2). */
+    constexpr int heaviestAnalogRow = 27;
+
+    /** Times whole blocks of the prepared processor; "budgetPercent" is the share of the block's real time. */
+    void timeBlocks (benchmark::State& state, ChordPlayerProcessor& processor, RunningPlayHead& playHead)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+
+        const auto started = juce::Time::getHighResolutionTicks();
+        for (auto _ : state)
+        {
+            midi.clear();
+            processor.processBlock (buffer, midi);
+            playHead.samplePosition += blockSize;
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+
+        const auto iterations = (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
+        state.counters["budgetPercent"] = elapsed / iterations / (blockSize / sampleRate) * 100.0;
+        processor.setPlayHead (nullptr);
+    }
+
+    void prepare (ChordPlayerProcessor& processor, RunningPlayHead& playHead)
+    {
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    // The default song as a musician first hears it: default parameters, the default chain, the host playing.
+    // The chord instrument's samples are awaited for a few seconds (its stand-in engine plays without them).
+    void defaultSongBlock (benchmark::State& state)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ChordPlayerProcessor processor;
+
+        for (int wait = 0; wait < 100 && processor.sampleBank->slot (processor.soundRowFor (0)) == nullptr; ++wait)
+            juce::Thread::sleep (50);
+
+        const auto sampled = processor.sampleBank->slot (processor.soundRowFor (0)) != nullptr;
+        state.SetLabel (sampled ? "sampled chords" : "stand-in chords");
+
+        RunningPlayHead playHead;
+        prepare (processor, playHead);
+        timeBlocks (state, processor, playHead);
+    }
+
+    // The heaviest load: all 40 chord voices held on the heaviest analog preset, a held bass and melody note on
+    // the same preset, full reverb, the transport running. The notes are started on the synthesisers directly
+    // and the chain is silent, so that no generated chord steals a held voice and the load stays at 40 voices.
+    void worstCaseBlock (benchmark::State& state)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        ChordPlayerProcessor processor;
+        setParameter (processor, ParameterIds::chordSound, (float) heaviestAnalogRow);
+        setParameter (processor, ParameterIds::melodySound, (float) heaviestAnalogRow);
+        setParameter (processor, ParameterIds::bassSound, (float) heaviestAnalogRow + 1);
+        setParameter (processor, ParameterIds::chordsOn, 0.0f);
+        setParameter (processor, ParameterIds::reverb, 1.0f);
+
+        RunningPlayHead playHead;
+        prepare (processor, playHead);
+
+        for (int i = 0; i < processor.chordSynth.getNumVoices(); ++i)
+            processor.chordSynth.noteOn (5, 40 + i, 0.8f);
+
+        processor.bassSynth.noteOn (2, 36, 0.8f);
+        processor.melodySynth.noteOn (3, 76, 0.8f);
+
+        timeBlocks (state, processor, playHead);
+
+        int sounding = 0;
+        for (int i = 0; i < processor.chordSynth.getNumVoices(); ++i)
+            sounding += processor.chordSynth.getVoice (i)->isVoiceActive() ? 1 : 0;
+        state.counters["chordVoices"] = sounding;
+    }
+}
+
+BENCHMARK (defaultSongBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (worstCaseBlock)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,75 @@
+#include "ChordPlayerProcessor.h"
+
+#include "MelodyRefresh.h"
+#include "Transport.h"
+
+void ChordPlayerProcessor::refreshMelody()
+{
+    const auto chain = copyProgression();
+
+    auto value = [] (const std::atomic<float>* parameter, float fallback)
+    {
+        return parameter != nullptr ? parameter->load() : fallback;
+    };
+
+    const auto meter = transport::meterFor ((int) value (params.timeSig, 0.0f), hostNumerator.load(),
+                                            hostDenominator.load());
+
+    melody::Settings settings;
+    settings.key = (int) value (params.key, 0.0f);
+    settings.mode = (int) value (params.mode, 0.0f);
+    settings.barLength = meter.barLength;
+    settings.beatLength = meter.beatLength;
+    settings.lowNote = (int) value (params.melLo, 55.0f);
+    settings.highNote = juce::jmax ((int) value (params.melHi, 84.0f), settings.lowNote + 5);
+    settings.intensity = value (params.melIntensity, 0.5f);
+    settings.complexity = value (params.melComplexity, 0.5f);
+    settings.seed = (int) value (params.melSeed, 1.0f);
+    settings.rhythmMode = (int) value (params.melRhythm, 0.0f);
+
+    std::optional<melodyrefresh::RhythmLayout> rhythm;
+    if (userRhythmOn.load())
+    {
+        melody::UserRhythm copy;
+        {
+            const juce::SpinLock::ScopedLockType scope (userRhythmLock);
+            copy = userRhythm;
+        }
+
+        rhythm = melodyrefresh::layOutRhythm (copy, meter.barLength);
+        settings.userSteps = &rhythm->lengths;
+        settings.userAccents = &rhythm->accents;
+        settings.userDegrees = &rhythm->degrees;
+    }
+
+    melodyrefresh::followKey (keptNotes, keptKey, keptMode, settings.key, settings.mode);
+
+    melodyrefresh::Inputs inputs;
+    inputs.chain = &chain;
+    inputs.settings = &settings;
+    inputs.rhythm = rhythm ? &*rhythm : nullptr;
+    inputs.keptNotes = &keptNotes;
+    inputs.keptBars = keptBars;
+
+    const auto hash = melodyrefresh::signatureHash (melodyrefresh::signature (inputs));
+    if (hash == melodySignatureHash)
+        return;
+
+    melodySignatureHash = hash;
+
+    std::vector<melody::Note> notes;
+    melody::compose (notes, chain, settings);
+
+    double chainLength = 0.0;
+    for (int i = 0; i < chain.count; ++i)
+        chainLength += chain.slots[(size_t) i].bars * meter.barLength;
+
+    melodyrefresh::applyKeptBars (notes, keptNotes, keptBars, meter.barLength, chainLength);
+
+    {
+        const juce::SpinLock::ScopedLockType scope (melodyLock);
+        composedMelody.swap (notes);
+    }
+
+    ++melodyVersion;
+}
