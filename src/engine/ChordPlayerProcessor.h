@@ -16,7 +16,6 @@
 #include "SoundingNotes.h"
 #include "StepNotes.h"
 #include "TakeWriters.h"
-#include "VirtualMidiOutput.h"
 
 #include <pluginhost/pluginhost.h>
 #include <sound/sound.h>

@@ -15,4 +15,3 @@
 #include "RecordingFeed.h"
 #include "TakeRecorder.h"
 #include "TakeWriters.h"
-#include "VirtualMidiOutput.h"
