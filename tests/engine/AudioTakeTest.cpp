@@ -217,9 +217,9 @@ TEST (AudioTake, SaveCopiesTheTakeTheSoundingPartsAndTheMidiBesideIt)
     ASSERT_TRUE (rig.processor.recordingArmed.load());
     ASSERT_TRUE (rig.processor.internalPlay.load());
 
-    // The processor's own clock plays the chain into the MIDI recording; the part buffers stay silent here.
-    for (auto* part : { &rig.processor.chordBuffer, &rig.processor.melodyBuffer, &rig.processor.drumBuffer })
-        part->clear();
+    // The processor's own clock plays the chain into the MIDI recording; with "MIDI only" the built-in sound
+    // stays silent, so only the chord stem fed below sounds.
+    portrig::setParameter (rig.processor, ParameterIds::midiOut, 2.0f);
 
     juce::AudioBuffer<float> buffer (2, 480);
     for (int i = 0; i < 100; ++i)
