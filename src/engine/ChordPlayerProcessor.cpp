@@ -101,10 +101,8 @@ ChordPlayerProcessor::~ChordPlayerProcessor()
 {
     stopTimer();
 
-    takeThread.stopThread (2000);
-
-    portOpen = false;
-    dawPort.reset();
+    stopAudioTake();
+    closeDawPort();
 
     // From here on no loader calls this processor's providers.
     sampleBank->removeProviders (this);
@@ -331,6 +329,7 @@ void ChordPlayerProcessor::timerCallback()
 {
     refreshMelody();
     drainRecording();
+    updateDawPort();
 }
 
 void ChordPlayerProcessor::applyPendingSection()
@@ -432,6 +431,7 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     updateChainPosition();                                  // 11
     findLiveInputKey();                                     // 12
     playPreviews();                                         // 13
+    detectMarkerEcho (midi);
     handleHostMidi (midi);                                  // 14
 
     const auto& v = blockValues;
@@ -501,7 +501,7 @@ void ChordPlayerProcessor::readHostPosition (int numSamples) noexcept
 {
     auto& v = blockValues;
     v.numSamples = juce::jmax (1, numSamples);
-    v.nowMs = juce::Time::getMillisecondCounterHiRes();
+    v.nowMs = blockClock();
 
     v.host = {};
     if (auto* host = getPlayHead())
@@ -739,10 +739,3 @@ void ChordPlayerProcessor::finishTransport (int numSamples) noexcept
     wasRunning = v.running;
     sampleClock += juce::jmax (1, numSamples);
 }
-
-//==============================================================================
-// Steps whose work belongs to later parts of the engine.
-void ChordPlayerProcessor::drainRecording() {}
-void ChordPlayerProcessor::feedDawPort() noexcept {}
-void ChordPlayerProcessor::feedRecording() noexcept {}
-void ChordPlayerProcessor::feedTake (const juce::AudioBuffer<float>&) noexcept {}

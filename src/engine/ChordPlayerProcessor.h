@@ -10,10 +10,13 @@
 #include "MidiDeviceOutput.h"
 #include "MidiRouting.h"
 #include "PatternContext.h"
+#include "PortSender.h"
+#include "RecordedMessage.h"
 #include "Ring.h"
 #include "SideChainCapture.h"
 #include "SoundingNotes.h"
 #include "StepNotes.h"
+#include "TakeWriters.h"
 
 #include <pluginhost/pluginhost.h>
 #include <sound/sound.h>
@@ -25,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -235,6 +239,46 @@ public:
     bool armSideChainCapture();
 
     //==============================================================================
+    // Record-into-DAW port.
+    /** [message thread] Opens the port while a record switch is on and closes it when all are off. Where the
+        port cannot be created, the record switches stay without effect until they are all off again. */
+    void updateDawPort();
+
+    /** [message thread] Stops the sender, silences the port's channels and deletes the port. */
+    void closeDawPort();
+
+    /** [audio thread] Takes a returning marker controller (channel 16, controllers 118 and 119); true when the
+        event is one, which nothing else should see. */
+    bool takeMarkerEcho (const juce::uint8* data, int numBytes) noexcept;
+
+    //==============================================================================
+    // MIDI recording and audio takes.
+    /** [message thread] The temporary folder's "Quorvelle take n.wav" (n 0..3). */
+    static juce::File takeFile (int n);
+
+    /** [message thread] The temporary folder's "Quorvelle take.wav". */
+    static juce::File mixTakeFile();
+
+    /** [message thread] Installs fresh take writers at the processor's rate; false when the mix did not open. */
+    bool startAudioTake();
+
+    /** [message thread] Takes the take writers out and closes their files. */
+    void stopAudioTake();
+
+    /** [message thread] Empties the recording: drains the ring, forgets every event, start -1. */
+    void resetRecording();
+
+    /** [message thread] Moves every ready entry of recordingFifo into recordedMidi. */
+    void drainRecording();
+
+    /** [message thread] After the recording is disarmed: drains, closes the notes still open, sorts. */
+    void finishRecording();
+
+    /** [message thread] Writes the recording as a Standard MIDI File; false when nothing was recorded or the
+        file was not written. */
+    bool writeRecordingMidi (const juce::File& file);
+
+    //==============================================================================
     /** The parameter value pointers, fetched once; readers on any thread load them without locking. */
     struct ParameterPointers
     {
@@ -293,12 +337,10 @@ public:
         juce::uint8 bytes[3] {};
     };
 
-    /** Three MIDI bytes and their time in quarter notes, for the recording ring. */
-    struct RecordedMessage
-    {
-        juce::uint8 bytes[3] {};
-        double time = 0.0;
-    };
+    using RecordedMessage = ::RecordedMessage;
+
+    /** The record-into-DAW port's sender thread. */
+    using PortSender = DawPortSender;
 
     //==============================================================================
     /** The host parameters; the framework keeps them in step with the host. */
@@ -427,9 +469,20 @@ public:
     int routingMode = 0;
     int routingKey = 0;
     juce::MidiBuffer hostMidiOut;
-    std::unique_ptr<juce::MidiOutput> dawPort;
+    /** [message thread] The record-into-DAW port; the sender sends through it while portOpen. */
+    std::unique_ptr<MidiDeviceOutput> dawPort;
+    /** [message thread] Creates the port by name; tests put their own in. */
+    MidiDeviceOpener dawPortOpener { createVirtualMidiOutput };
+    /** [message thread writes, audio thread reads] The port exists and its sender runs. */
     std::atomic<bool> portOpen { false };
+    /** [message thread] The port could not be created since the record switches were last all off. */
+    bool dawPortFailed = false;
+    /** [audio thread pushes, its own thread sends] */
+    PortSender portSender { [this] { return blockClock(); } };
+    /** [audio thread] The rest of the port's state. */
     bool portSendingLastBlock = false;
+    /** [audio thread] Notes that the port has switched on, by port channel 13..16 and pitch. */
+    std::array<std::array<bool, 128>, 4> portNotesOn {};
     double lastEchoMs = -1.0e9;
     double lastMarkerMs = -1.0e9;
     struct MarkerEntry
@@ -451,13 +504,10 @@ public:
     juce::MidiMessageSequence recordedMidi;
     int recordedEventCount = 0;
     double recordedLength = 0.0;
-    juce::TimeSliceThread takeThread { "Quorvelle audio take" };
-    /** Guards the take writers; the audio thread only tries it. */
-    juce::SpinLock takeLock;
-    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> takeWriter;
-    std::atomic<juce::int64> takeLength { 0 };
-    std::array<std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter>, 4> stemWriters;
-    std::array<std::atomic<float>, 4> stemPeaks {};
+    /** The audio take's writers, with takeLength, stemPeaks and the refusal count. */
+    TakeWriters audioTake;
+    /** The thread that writes the take files (started by the first take). */
+    juce::TimeSliceThread& takeThread = audioTake.takeThread;
 
     //==============================================================================
     // Sections, undo and melody.
@@ -489,6 +539,8 @@ public:
     //==============================================================================
     // Audio-thread engine state; reset by prepareToPlay where the host callbacks say so. [audio thread]
     double sampleRate = 44100.0;
+    /** [audio thread; set before playback] The block's millisecond clock (the high-resolution counter). */
+    std::function<double()> blockClock { &juce::Time::getMillisecondCounterHiRes };
     juce::int64 sampleClock = 0;
     bool wasRunning = false;
     bool internalWasRunning = false;
@@ -560,7 +612,6 @@ private:
     void restoreMidiOutDevices();
     void openMidiOutDevice (int part, const juce::String& identifier, bool rememberChoice);
     routing::Settings readRouting() const noexcept;
-    void drainRecording();
 
     //==============================================================================
     // The steps of one block, in order.
@@ -586,7 +637,10 @@ private:
     void playComposedMelody() noexcept;
     void expireGeneratedNotes() noexcept;
     void publishChordToneMask() noexcept;
+    void detectMarkerEcho (const juce::MidiBuffer& hostMidi) noexcept;
     void feedDawPort() noexcept;
+    bool pushToPort (int status, int data1, int data2, double dueMs) noexcept;
+    void endPortNotes (int portChannel, double dueMs) noexcept;
     void publishSoundingNotes() noexcept;
     void feedRecording() noexcept;
     void finishTransport (int numSamples) noexcept;

@@ -28,3 +28,15 @@ std::unique_ptr<MidiDeviceOutput> openSystemMidiOutput (const juce::String& iden
 
     return {};
 }
+
+std::unique_ptr<MidiDeviceOutput> createVirtualMidiOutput (const juce::String& name)
+{
+   #if JUCE_LINUX || JUCE_BSD || JUCE_MAC || JUCE_IOS
+    if (auto device = juce::MidiOutput::createNewDevice (name))
+        return std::make_unique<SystemMidiOutput> (std::move (device));
+   #else
+    juce::ignoreUnused (name);
+   #endif
+
+    return {};
+}

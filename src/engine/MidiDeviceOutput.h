@@ -21,3 +21,7 @@ using MidiDeviceOpener = std::function<std::unique_ptr<MidiDeviceOutput> (const 
 
 /** The platform's MIDI output with that identifier (ALSA on Linux); null when it is missing or busy. */
 std::unique_ptr<MidiDeviceOutput> openSystemMidiOutput (const juce::String& identifier);
+
+/** A new MIDI output that other programs see as a MIDI input, named name (on Linux an ALSA sequencer port); null
+    where the platform cannot create one or the creation fails. [message thread] */
+std::unique_ptr<MidiDeviceOutput> createVirtualMidiOutput (const juce::String& name);

@@ -8,7 +8,7 @@
     free, so at most N - 1 are queued, and a push into a full ring drops the new entry. The storage is made once
     at construction; pushing and draining never allocate and never block.
 
-    [producer thread] push. [consumer thread] drain, pop. [any thread] getNumReady, getFreeSpace.
+    [producer thread] push. [consumer thread] drain, pop, peek. [any thread] getNumReady, getFreeSpace.
 */
 template <typename T, int N>
 class Ring
@@ -39,6 +39,18 @@ public:
             return false;
 
         entry = storage[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)];
+        return true;
+    }
+
+    /** Copies the oldest entry into the argument and leaves it queued; false when the ring is empty. */
+    bool peek (T& entry) const noexcept
+    {
+        int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+        fifo.prepareToRead (1, start1, size1, start2, size2);
+        if (size1 + size2 < 1)
+            return false;
+
+        entry = storage[(size_t) (size1 > 0 ? start1 : start2)];
         return true;
     }
 

@@ -10,3 +10,8 @@
 #include "MelodyRefresh.h"
 #include "ShowMessage.h"
 #include "Mix.h"
+#include "MidiDeviceOutput.h"
+#include "PortSender.h"
+#include "RecordingFeed.h"
+#include "TakeRecorder.h"
+#include "TakeWriters.h"

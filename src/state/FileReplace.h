@@ -11,4 +11,8 @@ namespace statefiles
 
     /** The same for a whole memory block. */
     bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& data);
+
+    /** Copies the source file to a temporary file beside the target and renames it over the target, so a
+        failed copy leaves the old target as it was. Returns whether the target now holds the source's bytes. */
+    bool replaceFileWithCopy (const juce::File& target, const juce::File& source);
 }
