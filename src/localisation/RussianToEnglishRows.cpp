@@ -808,6 +808,8 @@ namespace
         { "Больше не показывать", "Don't show this again" },
         // The standalone program's menu bar asks for the bare name.
         { "Файл", "File" },
+        // A take whose writer was refused blocks says so when it is saved.
+        { "Диск не успевал записывать: блоков заменено тишиной", "The disk could not keep up: blocks replaced with silence" },
     };
 }
 

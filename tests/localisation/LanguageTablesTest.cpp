@@ -128,7 +128,7 @@ TEST (LanguageTables, EveryRowFollowsTheFormRules)
 TEST (LanguageTables, EveryTableHoldsExactlyTheExpectedKeys)
 {
     const auto keys = expectedKeys();
-    ASSERT_EQ (keys.size(), 817u);
+    ASSERT_EQ (keys.size(), 818u);
 
     for (int language = firstTableLanguage; language <= lastTableLanguage; ++language)
     {

@@ -793,6 +793,7 @@ namespace
         { "What's new", "新功能" },
         { "Don't show this again", "不再显示" },
         { "File", "文件" },
+        { "The disk could not keep up: blocks replaced with silence", "磁盘写入跟不上：以静音替换的块" },
         { "In short", "简介" },
         { "Quorvelle plays a chord progression in the chosen style, and the melody you play on your MIDI keyboard is corrected to the scale and the current chord. Hover over any control to see a hint.", "Quorvelle 以所选风格演奏和弦进行，你在 MIDI 键盘上弹奏的旋律会被校正到音阶和当前和弦。把鼠标悬停在任何控件上即可看到提示。" },
         { "Header", "顶栏" },

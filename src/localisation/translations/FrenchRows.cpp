@@ -793,6 +793,7 @@ namespace
         { "What's new", "Nouveautés" },
         { "Don't show this again", "Ne plus afficher" },
         { "File", "Fichier" },
+        { "The disk could not keep up: blocks replaced with silence", "Le disque n’a pas suivi : blocs remplacés par du silence" },
         { "In short", "En bref" },
         { "Quorvelle plays a chord progression in the chosen style, and the melody you play on your MIDI keyboard is corrected to the scale and the current chord. Hover over any control to see a hint.", "Quorvelle joue une suite d'accords dans le style choisi, et la mélodie que vous jouez sur votre clavier MIDI est corrigée selon la gamme et l'accord en cours. Survolez n'importe quelle commande pour voir une astuce." },
         { "Header", "En-tête" },

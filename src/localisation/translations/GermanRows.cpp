@@ -793,6 +793,7 @@ namespace
         { "What's new", "Was ist neu" },
         { "Don't show this again", "Nicht mehr anzeigen" },
         { "File", "Datei" },
+        { "The disk could not keep up: blocks replaced with silence", "Die Festplatte kam nicht hinterher: durch Stille ersetzte Blöcke" },
         { "In short", "Kurz gesagt" },
         { "Quorvelle plays a chord progression in the chosen style, and the melody you play on your MIDI keyboard is corrected to the scale and the current chord. Hover over any control to see a hint.", "Quorvelle spielt eine Akkordfolge im gewählten Stil, und die Melodie, die du auf deinem MIDI-Keyboard spielst, wird an die Tonleiter und den aktuellen Akkord angepasst. Fahr mit der Maus über ein Bedienelement, um einen Hinweis zu sehen." },
         { "Header", "Kopfzeile" },

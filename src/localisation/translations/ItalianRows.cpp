@@ -793,6 +793,7 @@ namespace
         { "What's new", "Novità" },
         { "Don't show this again", "Non mostrare più" },
         { "File", "File" },
+        { "The disk could not keep up: blocks replaced with silence", "Il disco non ha tenuto il passo: blocchi sostituiti dal silenzio" },
         { "In short", "In breve" },
         { "Quorvelle plays a chord progression in the chosen style, and the melody you play on your MIDI keyboard is corrected to the scale and the current chord. Hover over any control to see a hint.", "Quorvelle suona una progressione di accordi nello stile scelto, e la melodia che suoni sulla tastiera MIDI viene corretta sulla scala e sull'accordo attuale. Passa il mouse su qualsiasi comando per vedere un suggerimento." },
         { "Header", "Intestazione" },

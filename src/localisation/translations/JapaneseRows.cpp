@@ -793,6 +793,7 @@ namespace
         { "What's new", "新機能" },
         { "Don't show this again", "今後表示しない" },
         { "File", "ファイル" },
+        { "The disk could not keep up: blocks replaced with silence", "ディスクの書き込みが間に合いませんでした：無音に置き換えたブロック" },
         { "In short", "概要" },
         { "Quorvelle plays a chord progression in the chosen style, and the melody you play on your MIDI keyboard is corrected to the scale and the current chord. Hover over any control to see a hint.", "Quorvelle は選んだスタイルでコード進行を演奏し、あなたが MIDI キーボードで弾くメロディはスケールと現在のコードに合わせて補正されます。どのコントロールでもマウスを重ねるとヒントが表示されます。" },
         { "Header", "ヘッダー" },

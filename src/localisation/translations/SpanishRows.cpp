@@ -793,6 +793,7 @@ namespace
         { "What's new", "Novedades" },
         { "Don't show this again", "No volver a mostrar" },
         { "File", "Archivo" },
+        { "The disk could not keep up: blocks replaced with silence", "El disco no daba abasto: bloques sustituidos por silencio" },
         { "In short", "En resumen" },
         { "Quorvelle plays a chord progression in the chosen style, and the melody you play on your MIDI keyboard is corrected to the scale and the current chord. Hover over any control to see a hint.", "Quorvelle toca una progresión de acordes en el estilo elegido, y la melodía que tocas en tu teclado MIDI se corrige a la escala y al acorde actual. Pasa el ratón por encima de cualquier control para ver una pista." },
         { "Header", "Cabecera" },
