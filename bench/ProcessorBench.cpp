@@ -4,21 +4,66 @@
 
 namespace
 {
-    void processBlock512 (benchmark::State& state)
+    /** A host transport that plays on, block after block. */
+    struct RunningPlayHead : public juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setBpm (120.0);
+            info.setTimeSignature (TimeSignature { 4, 4 });
+            info.setTimeInSamples (samplePosition);
+            info.setPpqPosition ((double) samplePosition / 48000.0 * 2.0);
+            return info;
+        }
+
+        juce::int64 samplePosition = 0;
+    };
+
+    // Hosts build and drop the processor while they scan plug-ins.
+    void constructAndDestroy (benchmark::State& state)
     {
         juce::ScopedJuceInitialiser_GUI juce;
-        ChordPlayerProcessor processor;
-        processor.prepareToPlay (48000.0, 512);
+        for (auto _ : state)
+        {
+            auto processor = std::make_unique<ChordPlayerProcessor>();
+            benchmark::DoNotOptimize (processor.get());
+        }
+    }
 
-        juce::AudioBuffer<float> buffer (2, 512);
+    // The block's own work with no instruments; "budgetPercent" is the share of the block's real time it takes.
+    void processBlock (benchmark::State& state)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        const auto blockSize = (int) state.range (0);
+
+        ChordPlayerProcessor processor;
+        RunningPlayHead playHead;
+        processor.setPlayHead (&playHead);
+        processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+        processor.prepareToPlay (48000.0, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+
+        const auto started = juce::Time::getHighResolutionTicks();
         for (auto _ : state)
         {
             processor.processBlock (buffer, midi);
+            playHead.samplePosition += blockSize;
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
+        const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+
+        const auto blockSeconds = blockSize / 48000.0;
+        const auto iterations = (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
+        state.counters["budgetPercent"] = elapsed / iterations / blockSeconds * 100.0;
+        processor.setPlayHead (nullptr);
     }
 }
 
-BENCHMARK (processBlock512);
+BENCHMARK (constructAndDestroy)->Unit (benchmark::kMillisecond);
+BENCHMARK (processBlock)->Arg (64)->Arg (128)->Arg (512);
 BENCHMARK_MAIN();

@@ -1,5 +1,41 @@
 #include "ChordPlayerProcessor.h"
 
+#include "BassRhythms.h"
+
+#include <state/state.h>
+
+#include <cmath>
+
+namespace
+{
+    constexpr int melodyTimerMs = 250;
+    constexpr int midiBufferBytes = 8192;
+
+    float valueOf (const std::atomic<float>* value, float fallback = 0.0f) noexcept
+    {
+        return value != nullptr ? value->load() : fallback;
+    }
+
+    int intValueOf (const std::atomic<float>* value, int fallback = 0) noexcept
+    {
+        return value != nullptr ? (int) value->load() : fallback;
+    }
+
+    bool isOn (const std::atomic<float>* value) noexcept
+    {
+        return valueOf (value) > 0.5f;
+    }
+
+    theory::Slot diatonicSlot (int degree, int type)
+    {
+        theory::Slot slot;
+        slot.degree = degree;
+        slot.type = type;
+        return slot;
+    }
+}
+
+//==============================================================================
 ChordPlayerProcessor::BusesProperties ChordPlayerProcessor::makeBusesProperties()
 {
     const auto stereo = juce::AudioChannelSet::stereo();
@@ -12,30 +48,228 @@ ChordPlayerProcessor::BusesProperties ChordPlayerProcessor::makeBusesProperties(
         .withInput ("Sidechain", stereo, true);
 }
 
+juce::AudioProcessorValueTreeState::ParameterLayout ChordPlayerProcessor::makeParameterLayout()
+{
+    return buildParameterLayout();
+}
+
 //==============================================================================
 ChordPlayerProcessor::ChordPlayerProcessor()
-    : juce::AudioProcessor (makeBusesProperties())
+    : juce::AudioProcessor (makeBusesProperties()),
+      parameters (*this, nullptr, "PARAMS", makeParameterLayout()),
+      styleSource (*parameters.getRawParameterValue (ParameterIds::style))
 {
+    readPreferences();
+
+    drumBank = sharedDrumBank();
+    sampleBank = sharedSampleBank();
+
+    reverb.setParameters ({ 0.5f, 0.5f, 0.33f, 0.4f, 1.0f, 0.0f });
+    reverb.setSampleRate (44100.0);
+
+    fetchParameterPointers();
+
+    // Every catalogue the audio thread reads exists before the first block, so no block is its first user.
+    styles::builtInStyles();
+    styles::drumGrooves();
+    styles::defaultGrooves();
+    bass::prepareAll();
+
+    addVoices (chordSynth, 40, params.chordSound, 0);
+    addVoices (melodySynth, 16, params.melodySound, 0);
+    addVoices (bassSynth, 12, params.bassSound, 1);
+    addVoices (chordBassSynth, 12, params.chordSound, 0);
+
+    sampleBank->addProviders (this, { [this] { return soundRowFor (0); },
+                                      [this] { return soundRowFor (1); },
+                                      [this] { return soundRowFor (2); } });
+    drumBank->addProvider (this, [this] { return drumKitWanted(); });
+
+    refreshMelody();
+    startTimer (melodyTimerMs);
+    setDefaultChain();
+
+    for (auto& channel : correctedPitch)
+        channel.fill (-1);
+
+    for (auto& channel : correctedPitchHolds)
+        channel.fill (0);
 }
 
 ChordPlayerProcessor::~ChordPlayerProcessor()
 {
     stopTimer();
+
+    takeThread.stopThread (2000);
+
+    portOpen = false;
+    dawPort.reset();
+
+    // From here on no loader calls this processor's providers.
+    sampleBank->removeProviders (this);
+    drumBank->removeProviders (this);
+}
+
+void ChordPlayerProcessor::addVoices (juce::Synthesiser& synth, int count, const std::atomic<float>* sound, int rowOffset)
+{
+    for (int i = 0; i < count; ++i)
+        synth.addVoice (new synth::Voice (sound, sampleBank.get(), rowOffset));
+
+    synth.addSound (new synth::Sound());
+}
+
+int ChordPlayerProcessor::soundRowFor (int part) const noexcept
+{
+    switch (part)
+    {
+        case 0:  return intValueOf (params.chordSound);
+        case 1:  return intValueOf (params.melodySound);
+        case 2:  return intValueOf (params.bassSound) - 1;
+        default: return -1;
+    }
+}
+
+int ChordPlayerProcessor::drumKitWanted() const noexcept
+{
+    return isOn (params.drumsOn) ? intValueOf (params.drumKit) : -1;
+}
+
+void ChordPlayerProcessor::readPreferences()
+{
+    const auto scale = readPreferenceNumber ("pluginScale", 0.0);
+    uiScale = scale > 0.0 ? (float) scale : 0.8f;
+
+    const auto storedLanguage = readPreferenceInt ("language", 1);
+    language = (storedLanguage < 0 || storedLanguage >= 8) ? 1 : storedLanguage;
+}
+
+void ChordPlayerProcessor::fetchParameterPointers()
+{
+    auto fetch = [this] (const juce::String& id) { return parameters.getRawParameterValue (id); };
+    namespace ids = ParameterIds;
+
+    params.key = fetch (ids::key);
+    params.mode = fetch (ids::mode);
+    params.style = fetch (ids::style);
+    params.octave = fetch (ids::octave);
+    params.timeSig = fetch (ids::timeSig);
+    params.velocity = fetch (ids::velocity);
+    params.melody = fetch (ids::melody);
+    params.voiceLead = fetch (ids::voiceLead);
+    params.sync = fetch (ids::sync);
+    params.dawBars = fetch (ids::dawBars);
+    params.chordsOn = fetch (ids::chordsOn);
+    params.bassVelocity = fetch (ids::bassVelocity);
+    params.chordSound = fetch (ids::chordSound);
+    params.melodySound = fetch (ids::melodySound);
+    params.melodyVolume = fetch (ids::melodyVolume);
+    params.reverb = fetch (ids::reverb);
+    params.swing = fetch (ids::swing);
+    params.humanize = fetch (ids::humanize);
+    params.bassSound = fetch (ids::bassSound);
+    params.bassStyle = fetch (ids::bassStyle);
+    params.recordChords = fetch (ids::recordChords);
+    params.recordBass = fetch (ids::recordBass);
+    params.humanizeVel = fetch (ids::humanizeVel);
+    params.whiteChords = fetch (ids::whiteChords);
+    params.recordMelody = fetch (ids::recordMelody);
+    params.chordLo = fetch (ids::chordLo);
+    params.chordHi = fetch (ids::chordHi);
+    params.bassLo = fetch (ids::bassLo);
+    params.bassHi = fetch (ids::bassHi);
+    params.melLo = fetch (ids::melLo);
+    params.melHi = fetch (ids::melHi);
+    params.autoMelody = fetch (ids::autoMelody);
+    params.tempo = fetch (ids::tempo);
+    params.melIntensity = fetch (ids::melIntensity);
+    params.melComplexity = fetch (ids::melComplexity);
+    params.melSeed = fetch (ids::melSeed);
+    params.melRhythm = fetch (ids::melRhythm);
+    params.voicing = fetch (ids::voicing);
+    params.underMelody = fetch (ids::underMelody);
+    params.drumsOn = fetch (ids::drumsOn);
+    params.drumKit = fetch (ids::drumKit);
+    params.drumStyle = fetch (ids::drumStyle);
+    params.drumComplexity = fetch (ids::drumComplexity);
+    params.drumVolume = fetch (ids::drumVolume);
+    params.midiOut = fetch (ids::midiOut);
+
+    for (int part = 0; part < ids::numParts; ++part)
+    {
+        params.midiOutPart[(size_t) part] = fetch (ids::midiOutId (part));
+        params.midiChPart[(size_t) part] = fetch (ids::midiChannelId (part));
+    }
+}
+
+void ChordPlayerProcessor::setDefaultChain()
+{
+    theory::Progression chain;
+    for (const auto& slot : { diatonicSlot (0, 0), diatonicSlot (2, 3), diatonicSlot (5, 0), diatonicSlot (3, 0) })
+        chain.insertSlot (chain.count, slot);
+
+    replaceProgression (chain);
+}
+
+const styles::Layer* ChordPlayerProcessor::bassRhythm (int index, double barLength, double beatLength)
+{
+    const auto& layers = bass::compiledRhythms (bass::meterFamilyFor (barLength, beatLength));
+    return &layers[(size_t) juce::jlimit (0, (int) layers.size() - 1, index)];
+}
+
+const styles::Style& ChordPlayerProcessor::currentStyle() const
+{
+    return *styleSource.currentStyle();
 }
 
 //==============================================================================
 const juce::String ChordPlayerProcessor::getName() const { return "Quorvelle"; }
 
-void ChordPlayerProcessor::prepareToPlay (double, int) {}
+void ChordPlayerProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+
+    chordSynth.setCurrentPlaybackSampleRate (newSampleRate);
+    melodySynth.setCurrentPlaybackSampleRate (newSampleRate);
+    bassSynth.setCurrentPlaybackSampleRate (newSampleRate);
+    bassSynth.allNotesOff (0, false);
+
+    hostedPlugin.prepare (newSampleRate, maximumBlockSize);
+
+    chordBassSynth.setCurrentPlaybackSampleRate (newSampleRate);
+    chordBassSynth.allNotesOff (0, false);
+
+    const auto n = juce::jmax (1, maximumBlockSize);
+    bassBuffer.setSize (2, n);
+
+    for (auto* midi : { &chordMidi, &bassMidi, &hostMidiOut, &pluginMidi, &generatedMidi, &playedMidi })
+        midi->ensureSize (midiBufferBytes);
+
+    for (auto& midi : deviceBuffers)
+        midi.ensureSize (midiBufferBytes);
+
+    chordSynth.allNotesOff (0, false);
+    melodySynth.allNotesOff (0, false);
+
+    chordBuffer.setSize (2, n);
+    melodyBuffer.setSize (2, n);
+    drumBuffer.setSize (2, n);
+
+    drumSampleRate = newSampleRate;
+
+    reverb.setSampleRate (newSampleRate);
+    reverb.reset();
+
+    wasRunning = false;
+    wasSynced = false;
+
+    for (auto& channel : correctedPitch)
+        channel.fill (-1);
+
+    for (auto& channel : correctedPitchHolds)
+        channel.fill (0);
+}
 
 void ChordPlayerProcessor::releaseResources() {}
-
-void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-    midi.clear();
-}
 
 double ChordPlayerProcessor::getTailLengthSeconds() const { return 2.0; }
 bool ChordPlayerProcessor::acceptsMidi() const { return true; }
@@ -50,16 +284,31 @@ void ChordPlayerProcessor::setCurrentProgram (int) {}
 const juce::String ChordPlayerProcessor::getProgramName (int) { return {}; }
 void ChordPlayerProcessor::changeProgramName (int, const juce::String&) {}
 
-void ChordPlayerProcessor::getStateInformation (juce::MemoryBlock&) {}
-void ChordPlayerProcessor::setStateInformation (const void*, int) {}
+void ChordPlayerProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void ChordPlayerProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
 
 bool ChordPlayerProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    if (layouts.getMainOutputChannelSet() != juce::AudioChannelSet::stereo())
+    auto monoOrStereo = [] (const juce::AudioChannelSet& set)
+    {
+        return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+    };
+
+    if (! monoOrStereo (layouts.getMainOutputChannelSet()))
         return false;
 
     for (const auto& input : layouts.inputBuses)
-        if (! input.isDisabled() && input != juce::AudioChannelSet::stereo())
+        if (! input.isDisabled() && ! monoOrStereo (input))
             return false;
 
     return true;
@@ -67,4 +316,444 @@ bool ChordPlayerProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 bool ChordPlayerProcessor::getPluginHasMainInput() const { return false; }
 
-void ChordPlayerProcessor::timerCallback() {}
+void ChordPlayerProcessor::timerCallback()
+{
+    refreshMelody();
+    drainRecording();
+}
+
+void ChordPlayerProcessor::applyPendingSection()
+{
+    const auto section = pendingSection.exchange (-1);
+    if (section >= 0 && section < (int) sectionStates.size())
+        activeSection = section;
+
+    int waiting = 1;
+    sectionSwitchState.compare_exchange_strong (waiting, 2);
+    ++sectionChangeCount;
+}
+
+//==============================================================================
+void ChordPlayerProcessor::pushKeyboardEvent (const juce::MidiMessage& message)
+{
+    AuditionMessage entry;
+    const auto* raw = message.getRawData();
+    for (int i = 0; i < juce::jmin (3, message.getRawDataSize()); ++i)
+        entry.bytes[i] = raw[i];
+
+    auditionFifo.push (entry);
+}
+
+void ChordPlayerProcessor::pushChordPreview (const theory::Slot& slot)
+{
+    previewFifo.push (slot);
+}
+
+theory::Progression ChordPlayerProcessor::copyProgression()
+{
+    const juce::SpinLock::ScopedLockType scope (progressionLock);
+    return progression;
+}
+
+void ChordPlayerProcessor::replaceProgression (const theory::Progression& chain)
+{
+    const juce::SpinLock::ScopedLockType scope (progressionLock);
+    progression = chain;
+}
+
+int ChordPlayerProcessor::currentKeyRoot()
+{
+    const auto chain = copyProgression();
+    const auto key = intValueOf (params.key);
+
+    const auto start = (selectedSlot < 0 || selectedSlot >= chain.count) ? chain.count - 1 : selectedSlot;
+    for (int i = start; i >= 0; --i)
+        if (chain.slots[(size_t) i].keyTo >= 0)
+            return theory::pitchClass (key + chain.slots[(size_t) i].keyTo);
+
+    return key;
+}
+
+int ChordPlayerProcessor::currentKeyMode()
+{
+    const auto chain = copyProgression();
+
+    const auto start = (selectedSlot < 0 || selectedSlot >= chain.count) ? chain.count - 1 : selectedSlot;
+    for (int i = start; i >= 0; --i)
+        if (chain.slots[(size_t) i].keyTo >= 0)
+            return chain.slots[(size_t) i].keyMode;
+
+    return intValueOf (params.mode);
+}
+
+int ChordPlayerProcessor::chainLengthBars()
+{
+    const auto chain = copyProgression();
+    if (chain.count <= 0)
+        return 0;
+
+    double bars = 0.0;
+    for (int i = 0; i < chain.count; ++i)
+        bars += chain.slots[(size_t) i].bars;
+
+    return juce::jlimit (0, 32, (int) std::ceil (bars - 1.0e-9));
+}
+
+int ChordPlayerProcessor::guitarShape (const juce::String& chordName)
+{
+    const juce::ScopedLock scope (guitarShapesLock);
+    const auto found = guitarShapes.find (chordName);
+    return found != guitarShapes.end() ? found->second : 0;
+}
+
+//==============================================================================
+void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto numSamples = buffer.getNumSamples();
+
+    mixSideChain (buffer);                                  // 1
+
+    if (! buffer.hasBeenCleared())                          // 2
+        buffer.clear();
+
+    playAuditions (midi);                                   // 3
+    readBlockParameters();                                  // 4
+    copyChain();
+    readHostPosition (numSamples);                          // 5
+    updateSideChainCapture();                               // 6
+    buildPatternContext();                                  // 7
+    settleTransport();                                      // 8
+    endNotesByOwner();                                      // 9
+    copyMelody();                                           // 10
+    updateChainPosition();                                  // 11
+    findLiveInputKey();                                     // 12
+    playPreviews();                                         // 13
+    handleHostMidi (midi);                                  // 14
+
+    const auto& v = blockValues;
+    const auto generates = blockChain.count > 0 && v.running && v.window.start < v.window.end;
+
+    if (generates && v.chordsOn)                            // 15
+        runPatternPasses();
+
+    if (generates && v.drumsOn)                             // 16
+        runDrums();
+
+    playComposedMelody();                                   // 17
+    expireGeneratedNotes();                                 // 18
+    publishChordToneMask();                                 // 19
+    feedDawPort();                                          // 20
+    publishSoundingNotes();                                 // 21
+    feedRecording();                                        // 22
+    finishTransport (numSamples);                           // 23
+    routeParts();                                           // 24
+    renderAndMix (buffer);                                  // 25
+    feedTake (buffer);                                      // 26
+    sendToDevices();                                        // 27
+    handOverMidi (midi);                                    // 28
+}
+
+//==============================================================================
+void ChordPlayerProcessor::playAuditions (juce::MidiBuffer& hostMidi) noexcept
+{
+    auditionFifo.drain ([&hostMidi] (const AuditionMessage& message)
+    {
+        hostMidi.addEvent (juce::MidiMessage (message.bytes[0], message.bytes[1], message.bytes[2]), 0);
+    });
+}
+
+void ChordPlayerProcessor::readBlockParameters() noexcept
+{
+    auto& v = blockValues;
+
+    v.key = intValueOf (params.key);
+    v.mode = intValueOf (params.mode);
+    v.chordLo = intValueOf (params.chordLo, 53);
+    v.chordHi = juce::jmax (intValueOf (params.chordHi, 77), v.chordLo + 11);
+    v.bassLo = intValueOf (params.bassLo, 31);
+    v.bassHi = juce::jmax (intValueOf (params.bassHi, 55), v.bassLo + 11);
+    v.melLo = intValueOf (params.melLo, 55);
+    v.melHi = juce::jmax (intValueOf (params.melHi, 84), v.melLo + 11);
+    v.velocity = intValueOf (params.velocity, 90);
+    v.bassVelocity = intValueOf (params.bassVelocity, 90);
+    v.melody = intValueOf (params.melody, 1);
+    v.voiceLead = isOn (params.voiceLead);
+    v.sync = isOn (params.sync);
+    v.dawBars = isOn (params.dawBars);
+    v.chordsOn = isOn (params.chordsOn);
+    v.drumsOn = isOn (params.drumsOn);
+    v.autoMelody = isOn (params.autoMelody);
+    v.underMelody = isOn (params.underMelody);
+    v.whiteChords = isOn (params.whiteChords);
+    v.timeSig = intValueOf (params.timeSig);
+    v.tempoParameter = valueOf (params.tempo, 120.0f);
+    v.swing = valueOf (params.swing);
+    v.humanize = valueOf (params.humanize);
+    v.humanizeVel = valueOf (params.humanizeVel);
+    v.bassStyle = intValueOf (params.bassStyle);
+    v.voicing = intValueOf (params.voicing);
+    v.drumStyle = intValueOf (params.drumStyle);
+    v.drumComplexity = valueOf (params.drumComplexity, 0.4f);
+}
+
+void ChordPlayerProcessor::copyChain() noexcept
+{
+    const juce::SpinLock::ScopedLockType scope (progressionLock);
+    blockChain = progression;
+}
+
+void ChordPlayerProcessor::readHostPosition (int numSamples) noexcept
+{
+    auto& v = blockValues;
+    v.numSamples = juce::jmax (1, numSamples);
+    v.nowMs = juce::Time::getMillisecondCounterHiRes();
+
+    v.host = {};
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
+            v.host = *position;
+
+    auto bpm = v.tempoParameter;
+    if (const auto hostBpm = v.host.getBpm())
+        bpm = *hostBpm;
+
+    v.tempo = transport::clampTempo (bpm);
+    tempo = v.tempo;
+    v.quartersPerSample = v.tempo / (sampleRate * 60.0);
+    v.blockLength = v.numSamples * v.quartersPerSample;
+
+    if (const auto signature = v.host.getTimeSignature())
+    {
+        hostNumerator = signature->numerator;
+        hostDenominator = signature->denominator;
+    }
+
+    v.meter = transport::meterFor (v.timeSig, hostNumerator.load(), hostDenominator.load());
+}
+
+void ChordPlayerProcessor::settleTransport() noexcept
+{
+    auto& v = blockValues;
+    const auto barLength = v.meter.barLength;
+
+    generatedMidi.clear();
+    playedMidi.clear();
+
+    v.wasRunningBefore = wasRunning;
+    v.synced = v.sync && v.host.getIsPlaying();
+    v.grid = {};
+
+    if (v.synced)
+    {
+        v.position = v.host.getPpqPosition().orFallback (0.0);
+        internalPlay = false;
+        internalWasRunning = false;
+        v.grid = transport::hostBarGrid (v.timeSig, v.host, barLength);
+
+        if (! v.dawBars)
+        {
+            if (! wasSynced)
+                chainBarBase = transport::firstBarOfPlayback (v.position, v.grid, barLength, v.blockLength);
+
+            v.grid.anchorBar -= chainBarBase;
+        }
+    }
+    else if (internalPlay.load())
+    {
+        if (! internalWasRunning)
+            internalPosition = 0.0;
+
+        v.position = internalPosition;
+        internalWasRunning = true;
+    }
+    else
+    {
+        internalWasRunning = false;
+        wasSynced = false;
+        int switched = 2;
+        sectionSwitchState.compare_exchange_strong (switched, 0);
+
+        v.running = false;
+        v.restart = false;
+        v.position = 0.0;
+        v.window = { 0.0, v.blockLength };
+        playing = false;
+        return;
+    }
+
+    wasSynced = v.synced;
+    v.restart = transport::isRestart (wasRunning, v.position, expectedPosition);
+
+    v.window = { v.position, v.position + v.blockLength };
+    if (v.synced && v.restart)
+        v.window = transport::snapToBar (v.position, v.blockLength, v.grid, barLength);
+
+    if (v.restart)
+    {
+        int switched = 2;
+        sectionSwitchState.compare_exchange_strong (switched, 0);
+    }
+
+    switch (sectionSwitchState.load())
+    {
+        case 1:
+            v.window.end = v.window.start;
+            break;
+
+        case 2:
+            v.window.start = juce::jmin (sectionSwitchPosition, v.window.start);
+            sectionSwitchState = 0;
+            break;
+
+        default:
+            if (pendingSection.load() >= 0)
+            {
+                const auto next = transport::nextBarLine (v.position, v.grid, barLength);
+                if (next < v.window.end)
+                {
+                    v.window.end = juce::jmax (next, v.window.start);
+                    sectionSwitchPosition = v.window.end;
+                    sectionSwitchState = 1;
+
+                    // An offline render may never give the message thread a turn before the bar line has
+                    // long gone by: take the section in here, so the next block starts on that bar line.
+                    if (isNonRealtime())
+                        applyPendingSection();
+                }
+            }
+            break;
+    }
+
+    v.running = true;
+    if (! v.synced)
+        internalPosition = v.window.end;
+
+    playing = true;
+}
+
+void ChordPlayerProcessor::endNotesByOwner() noexcept
+{
+    const auto& v = blockValues;
+    const auto endsChordNotes = (v.running && (v.restart || ! v.chordsOn)) || (! v.running && v.wasRunningBefore);
+
+    if (endsChordNotes)
+        blockStartPosition = v.window.start;
+}
+
+void ChordPlayerProcessor::updateChainPosition() noexcept
+{
+    const auto& v = blockValues;
+
+    std::array<double, theory::Progression::capacity> bars {};
+    for (int i = 0; i < blockChain.count; ++i)
+        bars[(size_t) i] = blockChain.slots[(size_t) i].bars;
+
+    const auto place = transport::chainPlace (bars.data(), blockChain.count, v.grid, v.meter.barLength, v.position);
+
+    if (! v.running || place.slot < 0)
+    {
+        playingSlot = -1;
+        chainPosition = -1.0;
+        return;
+    }
+
+    playingSlot = place.slot;
+    chainPosition = place.chainPosition;
+    totalBarPosition = place.totalBarPosition;
+    barOriginPpq = v.grid.anchorPpq;
+    barOriginIndex = v.grid.anchorBar;
+
+    const auto& slot = blockChain.slots[(size_t) place.slot];
+    if (slot.rest)
+        return;
+
+    currentSlot = slot;
+    currentKeyChange = {};
+    for (int i = place.slot; i >= 0; --i)
+    {
+        const auto& candidate = blockChain.slots[(size_t) i];
+        if (candidate.keyTo >= 0)
+        {
+            currentKeyChange = { candidate.keyTo, candidate.keyMode };
+            break;
+        }
+    }
+}
+
+theory::Chord ChordPlayerProcessor::currentChord (int key, int mode) const noexcept
+{
+    if (currentKeyChange.keyTo >= 0)
+    {
+        key = theory::pitchClass (key + currentKeyChange.keyTo);
+        mode = currentKeyChange.keyMode;
+    }
+
+    theory::Chord chord = currentSlot.chromatic
+                            ? theory::qualityChord (theory::pitchClass (currentSlot.rootSemi + key), currentSlot.quality)
+                            : theory::diatonicChord (key, mode, currentSlot.degree, currentSlot.type);
+
+    chord.bass = -1;
+    if (currentSlot.bassSemi >= 0)
+    {
+        const auto bassNote = theory::pitchClass (key + currentSlot.bassSemi);
+        chord.bass = bassNote == chord.root ? -1 : bassNote;
+    }
+
+    return chord;
+}
+
+void ChordPlayerProcessor::publishChordToneMask() noexcept
+{
+    const auto chord = currentChord (blockValues.key, blockValues.mode);
+
+    int mask = 0;
+    for (int i = 0; i < chord.count; ++i)
+        mask |= 1 << theory::pitchClass (chord.root + chord.intervals[i]);
+
+    if (chord.bass >= 0)
+        mask |= 1 << chord.bass;
+
+    chordToneMask = mask;
+    chordRoot = chord.root;
+}
+
+void ChordPlayerProcessor::finishTransport (int numSamples) noexcept
+{
+    const auto& v = blockValues;
+    expectedPosition = (v.synced || ! v.running) ? v.position + v.blockLength : internalPosition;
+    wasRunning = v.running;
+    sampleClock += juce::jmax (1, numSamples);
+}
+
+void ChordPlayerProcessor::routeParts() noexcept
+{
+    hostMidiOut.clear();
+}
+
+void ChordPlayerProcessor::handOverMidi (juce::MidiBuffer& hostMidi) noexcept
+{
+    hostMidi.swapWith (hostMidiOut);
+}
+
+//==============================================================================
+// Steps whose work belongs to later parts of the engine.
+void ChordPlayerProcessor::refreshMelody() {}
+void ChordPlayerProcessor::drainRecording() {}
+void ChordPlayerProcessor::mixSideChain (const juce::AudioBuffer<float>&) noexcept {}
+void ChordPlayerProcessor::updateSideChainCapture() noexcept {}
+void ChordPlayerProcessor::buildPatternContext() noexcept {}
+void ChordPlayerProcessor::copyMelody() noexcept {}
+void ChordPlayerProcessor::findLiveInputKey() noexcept {}
+void ChordPlayerProcessor::playPreviews() noexcept {}
+void ChordPlayerProcessor::handleHostMidi (juce::MidiBuffer&) noexcept {}
+void ChordPlayerProcessor::runPatternPasses() noexcept {}
+void ChordPlayerProcessor::runDrums() noexcept {}
+void ChordPlayerProcessor::playComposedMelody() noexcept {}
+void ChordPlayerProcessor::expireGeneratedNotes() noexcept {}
+void ChordPlayerProcessor::feedDawPort() noexcept {}
+void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
+void ChordPlayerProcessor::feedRecording() noexcept {}
+void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>&) noexcept {}
+void ChordPlayerProcessor::feedTake (const juce::AudioBuffer<float>&) noexcept {}
+void ChordPlayerProcessor::sendToDevices() noexcept {}

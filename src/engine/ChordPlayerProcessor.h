@@ -1,14 +1,31 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "BlockValues.h"
+#include "Ring.h"
 
-/** The instrument's root object: one per plug-in instance or standalone program. */
+#include <pluginhost/pluginhost.h>
+#include <sound/sound.h>
+#include <theory/theory.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+
+
+/** The instrument's root object: one per plug-in instance or standalone program. It owns everything that
+    outlives the editor: parameters, the chain, the synthesisers, the queues and its share of the loaders. */
 class ChordPlayerProcessor : public juce::AudioProcessor,
                              private juce::Timer,
                              public juce::VST3ClientExtensions
 {
 public:
-    /** True when the standalone program creates the processor; set by the plug-in factory before construction. */
+    /** True when the standalone program creates the processor; set by the plug-in factory before construction
+        and read only by the constructor. */
     static inline bool standaloneProcess = false;
 
     ChordPlayerProcessor();
@@ -42,11 +59,358 @@ public:
     /** VST3 hosts see the "Sidechain" input as an auxiliary bus, not as a main input. */
     bool getPluginHasMainInput() const override;
 
+    //==============================================================================
+    /** The 54 host parameters, with English names whatever the interface language. */
+    static juce::AudioProcessorValueTreeState::ParameterLayout makeParameterLayout();
+
+    /** [any thread] The compiled bass rhythm of "bassStyle" value index + 1 for the meter; never null. */
+    static const styles::Layer* bassRhythm (int index, double barLength, double beatLength);
+
+    /** [any thread] The style to play: the built-in style at "style", clamped to the catalogue. */
+    const styles::Style& currentStyle() const;
+
+    //==============================================================================
+    /** [message thread] Queues a keyboard note for the audio thread; dropped when the ring is full. */
+    void pushKeyboardEvent (const juce::MidiMessage& message);
+
+    /** [message thread] Queues a chord to be heard once; dropped when the ring is full. */
+    void pushChordPreview (const theory::Slot& slot);
+
+    /** [message thread] The key in force at the selected slot (the last slot when none is selected). */
+    int currentKeyRoot();
+
+    /** [message thread] The mode in force at the selected slot. */
+    int currentKeyMode();
+
+    /** [message thread] The chain's length in whole bars, 0..32. */
+    int chainLengthBars();
+
+    /** [message thread] The guitar shape chosen for a chord name, 0 when none. */
+    int guitarShape (const juce::String& chordName);
+
+    /** Takes the waiting section in: the section becomes active, nothing waits any more and the audio thread
+        goes on from the bar line. [message thread; the audio thread itself in a non-real-time render] */
+    void applyPendingSection();
+
+    /** The instrument row a loader should prepare for a part (0 chords, 1 melody, 2 bass), -1 for none: the
+        bass takes the chord sound while "bassSound" is 0. [any thread] */
+    int soundRowFor (int part) const noexcept;
+
+    /** The drum kit the drum loader should prepare, -1 while the drums are off. [any thread] */
+    int drumKitWanted() const noexcept;
+
+    /** [message thread] A copy of the chain, taken under progressionLock. */
+    theory::Progression copyProgression();
+
+    /** [message thread] Replaces the chain under progressionLock. */
+    void replaceProgression (const theory::Progression& chain);
+
+    //==============================================================================
+    /** The parameter value pointers, fetched once; readers on any thread load them without locking. */
+    struct ParameterPointers
+    {
+        std::atomic<float>* key = nullptr;
+        std::atomic<float>* mode = nullptr;
+        std::atomic<float>* style = nullptr;
+        std::atomic<float>* octave = nullptr;
+        std::atomic<float>* timeSig = nullptr;
+        std::atomic<float>* velocity = nullptr;
+        std::atomic<float>* melody = nullptr;
+        std::atomic<float>* voiceLead = nullptr;
+        std::atomic<float>* sync = nullptr;
+        std::atomic<float>* dawBars = nullptr;
+        std::atomic<float>* chordsOn = nullptr;
+        std::atomic<float>* bassVelocity = nullptr;
+        std::atomic<float>* chordSound = nullptr;
+        std::atomic<float>* melodySound = nullptr;
+        std::atomic<float>* melodyVolume = nullptr;
+        std::atomic<float>* reverb = nullptr;
+        std::atomic<float>* swing = nullptr;
+        std::atomic<float>* humanize = nullptr;
+        std::atomic<float>* bassSound = nullptr;
+        std::atomic<float>* bassStyle = nullptr;
+        std::atomic<float>* recordChords = nullptr;
+        std::atomic<float>* recordBass = nullptr;
+        std::atomic<float>* humanizeVel = nullptr;
+        std::atomic<float>* whiteChords = nullptr;
+        std::atomic<float>* recordMelody = nullptr;
+        std::atomic<float>* chordLo = nullptr;
+        std::atomic<float>* chordHi = nullptr;
+        std::atomic<float>* bassLo = nullptr;
+        std::atomic<float>* bassHi = nullptr;
+        std::atomic<float>* melLo = nullptr;
+        std::atomic<float>* melHi = nullptr;
+        std::atomic<float>* autoMelody = nullptr;
+        std::atomic<float>* tempo = nullptr;
+        std::atomic<float>* melIntensity = nullptr;
+        std::atomic<float>* melComplexity = nullptr;
+        std::atomic<float>* melSeed = nullptr;
+        std::atomic<float>* melRhythm = nullptr;
+        std::atomic<float>* voicing = nullptr;
+        std::atomic<float>* underMelody = nullptr;
+        std::atomic<float>* drumsOn = nullptr;
+        std::atomic<float>* drumKit = nullptr;
+        std::atomic<float>* drumStyle = nullptr;
+        std::atomic<float>* drumComplexity = nullptr;
+        std::atomic<float>* drumVolume = nullptr;
+        std::atomic<float>* midiOut = nullptr;
+        std::array<std::atomic<float>*, 4> midiOutPart {}; // "midiOutChords" .. "midiOutDrums"
+        std::array<std::atomic<float>*, 4> midiChPart {};  // "midiChChords" .. "midiChDrums"
+    };
+
+    /** Three MIDI bytes from the keyboard, for the audition ring. */
+    struct AuditionMessage
+    {
+        juce::uint8 bytes[3] {};
+    };
+
+    /** Three MIDI bytes and their time in quarter notes, for the recording ring. */
+    struct RecordedMessage
+    {
+        juce::uint8 bytes[3] {};
+        double time = 0.0;
+    };
+
+    //==============================================================================
+    /** The host parameters; the framework keeps them in step with the host. */
+    juce::AudioProcessorValueTreeState parameters;
+
+    /** [any thread] Raw values of every parameter. */
+    ParameterPointers params;
+
+    /** [any thread] The style in force: the installed user style, else the built-in one at "style". */
+    styles::StyleSource styleSource;
+
+    //==============================================================================
+    // Interface settings carried by the saved state. [message thread]
+    bool moodSetsMode = true;
+    int selectedSlot = -1;
+    juce::uint32 selectionMask = 0;
+    int viewIndex = 0;
+    float uiScale = 0.8f;
+    int exploreGenre = 0;
+    int exploreMood = 1;
+    int exploreShift = 0;
+    bool exploreDynamic = true;
+    int resultInstrument = 0;
+    int scoreMode = 0;
+    /** Chosen guitar shape per chord name; only under guitarShapesLock. */
+    std::map<juce::String, int> guitarShapes;
+    juce::CriticalSection guitarShapesLock;
+    /** The interface language 0..7; the editor copies it into the global language index. */
+    int language = 1;
+    /** True while the processor itself saves or restores a state for the sections or the undo history. */
+    bool internalStateCall = false;
+
+    //==============================================================================
+    // Published by the audio thread, read by the interface. [audio thread writes, any thread reads]
+    std::atomic<int> playingSlot { -1 };
+    std::atomic<double> chainPosition { -1.0 };
+    std::atomic<double> totalBarPosition { -1.0 };
+    std::atomic<double> blockStartPosition { 0.0 };
+    std::atomic<double> barOriginPpq { 0.0 };
+    std::atomic<double> barOriginIndex { 0.0 };
+    std::atomic<int> chordToneMask { 0 };
+    std::atomic<int> chordRoot { -1 };
+    std::atomic<double> tempo { 120.0 };
+    std::atomic<int> hostNumerator { 4 };
+    std::atomic<int> hostDenominator { 4 };
+    std::atomic<juce::int64> blockCounter { 0 };
+    std::atomic<float> outputLevel { 0.0f };
+    /** [any thread] The own clock plays; the interface toggles it, the engine clears it when it follows the host. */
+    std::atomic<bool> internalPlay { false };
+    /** Notes sounding in the chord, bass and melody parts: a 128-bit mask per part, two words each. */
+    std::array<std::array<std::atomic<juce::uint64>, 2>, 3> soundingNotes {};
+    std::atomic<bool> playing { false };
+
+    //==============================================================================
+    // The chain of the current section.
+    /** Guards progression; held only for a whole-value copy in or out. */
+    juce::SpinLock progressionLock;
+    /** [any thread, under progressionLock] */
+    theory::Progression progression;
+    /** [audio thread] The block's private copy of the chain. */
+    theory::Progression blockChain;
+
+    //==============================================================================
+    // Queues between threads (single producer, single consumer).
+    /** [message thread → audio thread] */
+    Ring<theory::Slot, 16> previewFifo;
+    /** [message thread → audio thread] */
+    Ring<AuditionMessage, 64> auditionFifo;
+    /** [audio thread → message thread] */
+    Ring<theory::Slot, 32> whiteChordFifo;
+    /** [audio thread → message thread] */
+    Ring<RecordedMessage, 16384> recordingFifo;
+
+    //==============================================================================
+    // Sound generation. The banks are declared before the synthesisers so that they outlive the voices.
+    std::shared_ptr<drums::Bank> drumBank;
+    std::array<int, 17> drumRoundRobin {};
+    double drumSampleRate = 44100.0;
+    juce::Random drumRandom;
+    juce::AudioBuffer<float> drumBuffer;
+    std::shared_ptr<synth::SampleBank> sampleBank;
+    juce::Synthesiser chordSynth;
+    juce::Synthesiser melodySynth;
+    juce::Synthesiser bassSynth;
+    juce::Synthesiser chordBassSynth;
+    bool bassOnChordSound = true;
+    juce::MidiBuffer chordMidi;
+    juce::MidiBuffer bassMidi;
+    juce::MidiBuffer pluginMidi;
+    juce::AudioBuffer<float> chordBuffer;
+    juce::AudioBuffer<float> melodyBuffer;
+    juce::AudioBuffer<float> bassBuffer;
+    float chordStepLevel = 1.0f;
+    float bassStepLevel = 1.0f;
+    juce::Reverb reverb;
+
+    //==============================================================================
+    // Hosted plug-in and MIDI outputs.
+    pluginhost::Slot hostedPlugin;
+    /** Guards the four device outputs; the audio thread only tries it. */
+    juce::SpinLock deviceLock;
+    std::array<std::unique_ptr<juce::MidiOutput>, 4> deviceOutputs;
+    std::array<juce::String, 4> deviceIds;
+    bool devicesRestored = false;
+    std::array<juce::MidiBuffer, 4> deviceBuffers;
+    std::array<int, 4> routedChannels { 1, 2, 3, 10 };
+    int routingMode = 0;
+    int routingKey = 0;
+    juce::MidiBuffer hostMidiOut;
+    std::unique_ptr<juce::MidiOutput> dawPort;
+    std::atomic<bool> portOpen { false };
+    bool portSendingLastBlock = false;
+    double lastEchoMs = -1.0e9;
+    double lastMarkerMs = -1.0e9;
+    struct MarkerEntry
+    {
+        int id = -1;
+        double sentMs = -1.0e9;
+    };
+    std::array<MarkerEntry, 8> markerRing {};
+    int markerRingIndex = 0;
+    int pendingEchoHigh = -1;
+    juce::Random markerRandom;
+
+    //==============================================================================
+    // Recording and takes.
+    std::atomic<bool> recordingArmed { false };
+    /** Quarter-note start of the recording; while negative the audio thread sets it to the current bar. */
+    std::atomic<double> recordingStart { -1.0 };
+    /** [message thread] */
+    juce::MidiMessageSequence recordedMidi;
+    int recordedEventCount = 0;
+    double recordedLength = 0.0;
+    juce::TimeSliceThread takeThread { "Quorvelle audio take" };
+    /** Guards the take writers; the audio thread only tries it. */
+    juce::SpinLock takeLock;
+    std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> takeWriter;
+    std::atomic<juce::int64> takeLength { 0 };
+    std::array<std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter>, 4> stemWriters;
+    std::array<std::atomic<float>, 4> stemPeaks {};
+
+    //==============================================================================
+    // Sections, undo and melody.
+    std::vector<juce::MemoryBlock> undoHistory;
+    int undoIndex = -1;
+    juce::MemoryBlock undoCandidate;
+    int activeSection = 0;
+    std::array<juce::MemoryBlock, 3> sectionStates;
+    /** [message thread writes, audio thread reads] Section waiting for the next bar, -1 none. */
+    std::atomic<int> pendingSection { -1 };
+    /** 0 idle; 1 the audio thread stopped at the bar line; 2 the message thread has switched. */
+    std::atomic<int> sectionSwitchState { 0 };
+    /** [audio thread] The bar line at which the pending section takes effect. */
+    double sectionSwitchPosition = 0.0;
+    std::atomic<int> sectionChangeCount { 0 };
+    juce::uint32 keptBars = 0;
+    int keptKey = 0;
+    int keptMode = 0;
+    /** Guards the composed melody; the audio thread only tries it. */
+    juce::SpinLock melodyLock;
+    std::atomic<int> melodyVersion { 0 };
+    juce::uint64 melodySignatureHash = 0;
+    juce::SpinLock userRhythmLock;
+    std::atomic<bool> userRhythmOn { false };
+
+    //==============================================================================
+    // Audio-thread engine state; reset by prepareToPlay where the host callbacks say so. [audio thread]
+    double sampleRate = 44100.0;
+    juce::int64 sampleClock = 0;
+    bool wasRunning = false;
+    bool internalWasRunning = false;
+    bool wasSynced = false;
+    double chainBarBase = 0.0;
+    double expectedPosition = 0.0;
+    double internalPosition = 0.0;
+    bool autoMelodyWasOn = false;
+    theory::Slot currentSlot;
+    struct KeyChange
+    {
+        int keyTo = -1;
+        int keyMode = 0;
+    };
+    KeyChange currentKeyChange;
+    /** The pitch each held input note was corrected to, per channel and played note; -1 none. */
+    std::array<std::array<int, 128>, 16> correctedPitch {};
+    /** How many held input notes sound each corrected pitch, per channel. */
+    std::array<std::array<int, 128>, 16> correctedPitchHolds {};
+    juce::MidiBuffer generatedMidi;
+    juce::MidiBuffer playedMidi;
+    std::atomic<int> auditionNote { -1 };
+    int auditionSounding = -1;
+    int auditionRemaining = 0;
+
+    /** [audio thread] What this block settled: parameter reads and the transport's results. */
+    BlockValues blockValues;
+
 private:
     /** Standalone: one stereo output. Plug-ins: stereo "Output" and stereo "Sidechain" input. */
     static BusesProperties makeBusesProperties();
 
+    void fetchParameterPointers();
+    void addVoices (juce::Synthesiser&, int count, const std::atomic<float>* sound, int rowOffset);
+    void setDefaultChain();
+    void readPreferences();
     void timerCallback() override;
+    void refreshMelody();
+    void drainRecording();
+
+    //==============================================================================
+    // The steps of one block, in order.
+    void mixSideChain (const juce::AudioBuffer<float>&) noexcept;
+    void playAuditions (juce::MidiBuffer& hostMidi) noexcept;
+    void readBlockParameters() noexcept;
+    void copyChain() noexcept;
+    void readHostPosition (int numSamples) noexcept;
+    void updateSideChainCapture() noexcept;
+    void buildPatternContext() noexcept;
+    void settleTransport() noexcept;
+    void endNotesByOwner() noexcept;
+    void copyMelody() noexcept;
+    void updateChainPosition() noexcept;
+    void findLiveInputKey() noexcept;
+    void playPreviews() noexcept;
+    void handleHostMidi (juce::MidiBuffer& hostMidi) noexcept;
+    void runPatternPasses() noexcept;
+    void runDrums() noexcept;
+    void playComposedMelody() noexcept;
+    void expireGeneratedNotes() noexcept;
+    void publishChordToneMask() noexcept;
+    void feedDawPort() noexcept;
+    void publishSoundingNotes() noexcept;
+    void feedRecording() noexcept;
+    void finishTransport (int numSamples) noexcept;
+    void routeParts() noexcept;
+    void renderAndMix (juce::AudioBuffer<float>&) noexcept;
+    void feedTake (const juce::AudioBuffer<float>&) noexcept;
+    void sendToDevices() noexcept;
+    void handOverMidi (juce::MidiBuffer& hostMidi) noexcept;
+
+    /** The chord of currentSlot in the key in force there. */
+    theory::Chord currentChord (int key, int mode) const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordPlayerProcessor)
 };

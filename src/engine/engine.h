@@ -1,3 +1,6 @@
 #pragma once
 
+#include "Ring.h"
+#include "Transport.h"
+#include "BassRhythms.h"
 #include "ChordPlayerProcessor.h"

@@ -1,6 +1,8 @@
 #pragma once
 
-// Built-in instruments: the synthesis engines of the voices.
+// Built-in instruments: the instrument table, the synthesis engines, the samples file, the sample loader and
+// the voices.
+#include "InstrumentTable.h"
 #include "AnalogPreset.h"
 #include "EngineNote.h"
 #include "FmPreset.h"
@@ -8,3 +10,20 @@
 #include "Oscillator.h"
 #include "Saturation.h"
 #include "SynthEngine.h"
+#include "SamplesIndex.h"
+#include "OggDecoding.h"
+#include "LoaderThread.h"
+#include "PublishedSlots.h"
+#include "SampledRows.h"
+#include "SampledInstrument.h"
+#include "SamplePreparation.h"
+#include "SampleBank.h"
+#include "DrumKits.h"
+#include "DrumSynthesis.h"
+#include "DrumShaping.h"
+#include "DrumKitLoading.h"
+#include "DrumBank.h"
+#include "SharedLoaders.h"
+#include "SamplePlayer.h"
+#include "Sound.h"
+#include "Voice.h"

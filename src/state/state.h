@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ParameterIds.h"
+#include "ChoiceLists.h"
+#include "ParameterLayout.h"
+#include "AppPreferences.h"
 #include "FileReplace.h"
 #include "PresetCommands.h"
 #include "PresetsFolder.h"

@@ -2,6 +2,9 @@
 
 // The musical model: pitch classes, modes, chord qualities, slots and chains, chain edits, chord names and the
 // progression text. Plain values and free functions; the chord functions are safe on the audio thread.
+//
+// Accompaniment styles and their pattern notation, drum grooves, the default groove of each meter and the
+// fixed time signatures. Catalogues are built once on first use and read lock-free from any thread.
 
 #include "Notes.h"
 #include "Modes.h"
@@ -12,3 +15,10 @@
 #include "Progression.h"
 #include "ChordNames.h"
 #include "ProgressionText.h"
+
+#include "TimeSignatures.h"
+#include "Layer.h"
+#include "Style.h"
+#include "StyleSource.h"
+#include "Groove.h"
+#include "MeterGroove.h"

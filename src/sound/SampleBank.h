@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LoaderThread.h"
+#include "PublishedSlots.h"
+#include "SampledInstrument.h"
+
+namespace synth
+{
+    /** The process-wide loader of the sampled instruments (thread "Quorvelle samples"). Each processor
+        registers three providers (chord, melody and bass rows); the thread decodes each wanted sampled row
+        once and publishes it in the row's slot. Published instruments stay until the bank is destroyed.
+    */
+    class SampleBank final : public samples::LoaderThread
+    {
+    public:
+        static constexpr int slotCount = 64;
+
+        /** An idle loader reading from the given index, or from the process-wide one when null. */
+        explicit SampleBank (const samples::Index* indexToUse = nullptr);
+        ~SampleBank() override;
+
+        /** [any thread, audio thread included] The published instrument of a row, or null (acquire load). */
+        const SampledInstrument* slot (int row) const noexcept { return slots.get (row); }
+
+        /** [any thread] How many instruments have been published. */
+        int loadedCount() const noexcept { return slots.count(); }
+
+    private:
+        void loadWanted (int row) override;
+
+        const samples::Index* index;
+        samples::PublishedSlots<SampledInstrument, slotCount> slots;
+    };
+}

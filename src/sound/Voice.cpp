@@ -1,0 +1,143 @@
+#include "Voice.h"
+
+#include "Sound.h"
+
+#include <cmath>
+
+namespace synth
+{
+    namespace
+    {
+        /** The note-start random generator of the calling thread, seeded from the clock on first use. */
+        juce::Random& threadRandom() noexcept
+        {
+            thread_local juce::Random random;
+            return random;
+        }
+    }
+
+    Voice::Voice (const std::atomic<float>* soundParameterToRead, const SampleBank* sampleBank, int offset) noexcept
+        : soundParameter (soundParameterToRead),
+          bank (sampleBank),
+          rowOffset (offset)
+    {
+    }
+
+    int Voice::rowFor (float parameterValue, int offset) noexcept
+    {
+        const auto value = std::isfinite (parameterValue) ? juce::jlimit (-1000.0f, 1000.0f, parameterValue) : 0.0f;
+        return juce::jlimit (0, instrumentCount - 1, (int) value - offset);
+    }
+
+    bool Voice::canPlaySound (juce::SynthesiserSound* sound) noexcept
+    {
+        return dynamic_cast<Sound*> (sound) != nullptr;
+    }
+
+    void Voice::startNote (int midiNoteNumber, float noteVelocity, juce::SynthesiserSound*, int) noexcept
+    {
+        const auto value = soundParameter != nullptr ? soundParameter->load (std::memory_order_relaxed) : 0.0f;
+        row = rowFor (value, rowOffset);
+
+        const auto& instrumentRow = instruments[(size_t) row];
+        engine = juce::jlimit (0, 9, instrumentRow.engine);
+        noteRate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
+        velocity = juce::jlimit (0.0f, 1.0f, noteVelocity);
+
+        instrument = instrumentRow.isSampled() && bank != nullptr ? bank->slot (row) : nullptr;
+
+        const auto parameters = instrument != nullptr ? startSampled (instrumentRow, midiNoteNumber, velocity)
+                                                      : startSynthesised (instrumentRow, midiNoteNumber, velocity);
+
+        // Every note starts from silence, also on a stolen voice.
+        envelope.setSampleRate (noteRate);
+        envelope.setParameters (parameters);
+        envelope.reset();
+        envelope.noteOn();
+    }
+
+    juce::ADSR::Parameters Voice::startSampled (const Instrument& instrumentRow, int note, float v) noexcept
+    {
+        player.start (*instrument, chooseSample (*instrument, note, v, noteRate));
+        gain = sampledNoteLevel (*instrument, instrumentRow, v);
+        return { 0.003f, 0.0f, 1.0f, juce::jmax (0.0f, instrumentRow.release) };
+    }
+
+    juce::ADSR::Parameters Voice::startSynthesised (const Instrument& instrumentRow, int note, float v) noexcept
+    {
+        frequency = (float) (440.0 * std::exp2 ((note - 69) / 12.0));
+
+        EngineNote engineNote;
+        engineNote.note = note;
+        engineNote.velocity = v;
+        engineNote.frequency = frequency;
+        engineNote.sampleRate = noteRate;
+        engineNote.preset = instrumentRow.preset;
+
+        const auto started = synthEngine.start (engine, engineNote, threadRandom());
+        gain = started.level * (0.65f * v + 0.35f);
+        return started.envelope;
+    }
+
+    void Voice::stopNote (float, bool allowTailOff) noexcept
+    {
+        if (allowTailOff && envelope.isActive())
+        {
+            envelope.noteOff();
+
+            if (instrument == nullptr)
+                synthEngine.release();
+
+            return;
+        }
+
+        endNote();
+    }
+
+    void Voice::endNote() noexcept
+    {
+        envelope.reset();
+        instrument = nullptr;
+        clearCurrentNote();
+    }
+
+    void Voice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+    {
+        if (getCurrentlyPlayingNote() < 0 || numSamples <= 0)
+            return;
+
+        const auto channels = output.getNumChannels();
+
+        if (channels <= 0)
+            return;
+
+        const auto first = juce::jmax (0, startSample);
+        const auto end = juce::jmin (output.getNumSamples(), startSample + numSamples);
+        auto* left = output.getWritePointer (0);
+        auto* right = channels >= 2 ? output.getWritePointer (1) : nullptr;
+
+        for (int i = first; i < end; ++i)
+        {
+            const auto level = envelope.getNextSample() * gain;
+            const auto sample = instrument != nullptr ? player.next() : synthEngine.next();
+            const auto l = sample.left * level;
+            const auto r = sample.right * level;
+
+            if (right != nullptr)
+            {
+                left[i] += l;
+                right[i] += r;
+            }
+            else
+            {
+                left[i] += 0.5f * (l + r);
+            }
+
+            if (! envelope.isActive() || (instrument != nullptr && player.isFinished()))
+            {
+                endNote();
+                return;
+            }
+        }
+    }
+}
