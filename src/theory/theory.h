@@ -1,7 +1,8 @@
 #pragma once
 
-// The musical model: pitch classes, modes, chord qualities, slots and chains, chain edits, chord names and the
-// progression text. Plain values and free functions; the chord functions are safe on the audio thread.
+// The musical model: pitch classes, modes, chord qualities, slots and chains, chain edits, chord names, the
+// progression text, the progression library and the automatic melody. Plain values and free functions; the chord
+// functions are safe on the audio thread.
 //
 // Accompaniment styles and their pattern notation, drum grooves, the default groove of each meter and the
 // fixed time signatures. Catalogues are built once on first use and read lock-free from any thread.
@@ -15,6 +16,9 @@
 #include "Progression.h"
 #include "ChordNames.h"
 #include "ProgressionText.h"
+#include "Library.h"
+#include "Melody.h"
+#include "MelodyRandom.h"
 
 #include "TimeSignatures.h"
 #include "Layer.h"
