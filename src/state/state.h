@@ -11,3 +11,8 @@
 #include "ScorePdf.h"
 #include "StateAccess.h"
 #include "VstPresetFile.h"
+#include "StateValues.h"
+#include "StateBlock.h"
+#include "StateContents.h"
+#include "StateWriter.h"
+#include "StateReader.h"
