@@ -6,6 +6,21 @@
 
 namespace
 {
+    /** The samples file as the program finds it, or as the build places it beside the standalone program. */
+    const samples::Index& benchIndex()
+    {
+        static const samples::Index index = []
+        {
+            const auto executable = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+            auto folders = samples::searchFolders (executable);
+            const auto artefacts = executable.getParentDirectory().getParentDirectory().getChildFile ("Quorvelle_artefacts");
+            for (const auto& config : artefacts.findChildFiles (juce::File::findDirectories, false))
+                folders.add (config.getChildFile ("Standalone"));
+            return samples::Index::openFirstValid (folders);
+        }();
+        return index;
+    }
+
     size_t storedBytes (const synth::SampledInstrument& instrument)
     {
         size_t bytes = sizeof (instrument);
@@ -22,39 +37,48 @@ namespace
         return static_cast<double> (usage.ru_maxrss) / 1024.0;
     }
 
-    // Loads sampled rows from the process's samples file, as the loader thread does.
-    void loadRows (benchmark::State& state, bool allRows)
+    // Loads sampled rows as the loader thread does; all rows are kept until the end, as the bank keeps them.
+    void loadRows (benchmark::State& state, int rowCount)
     {
-        const auto& index = samples::index();
+        const auto& index = benchIndex();
         if (! index.isOpen())
         {
-            state.SkipWithError ("no Quorvelle.samples found beside the benchmark or in the search folders");
+            state.SkipWithError ("Quorvelle.samples not found (cmake --build build --target quorvelle_samples)");
             return;
         }
 
         double megabytes = 0;
         for (auto _ : state)
         {
+            std::vector<std::unique_ptr<synth::SampledInstrument>> loaded;
             size_t bytes = 0;
-            for (int row = 0; row < (allRows ? synth::instrumentRowCount : 1); ++row)
+            for (int row = 0; row < rowCount; ++row)
             {
                 if (const auto* layout = synth::sampledRow (row))
                 {
-                    auto instrument = synth::loadSampledInstrument (index, *layout, {});
-                    bytes += storedBytes (*instrument);
-                    benchmark::DoNotOptimize (instrument.get());
+                    loaded.push_back (synth::loadSampledInstrument (index, *layout, {}));
+                    bytes += storedBytes (*loaded.back());
                 }
             }
             megabytes = static_cast<double> (bytes) / (1024.0 * 1024.0);
+            benchmark::DoNotOptimize (loaded.data());
         }
 
         state.counters["stored_MB"] = megabytes;
         state.counters["peak_RSS_MB"] = peakResidentMegabytes();
     }
 
-    void loadGrandPiano (benchmark::State& state) { loadRows (state, false); }
-    void loadAllSampledRows (benchmark::State& state) { loadRows (state, true); }
+    void loadGrandPiano (benchmark::State& state) { loadRows (state, 1); }
+    void loadAllSampledRows (benchmark::State& state) { loadRows (state, synth::instrumentRowCount); }
+
+    void loadDrumKit (benchmark::State& state)
+    {
+        const auto kit = static_cast<int> (state.range (0));
+        for (auto _ : state)
+            benchmark::DoNotOptimize (drums::loadKit (benchIndex(), kit, {}).get());
+    }
 }
 
 BENCHMARK (loadGrandPiano)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (loadAllSampledRows)->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (loadDrumKit)->Arg (0)->Arg (2)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (2);

@@ -228,6 +228,13 @@ void ChordPlayerProcessor::prepareToPlay (double newSampleRate, int maximumBlock
 {
     sampleRate = newSampleRate;
 
+    // The standalone program reopens the stored MIDI output devices once; plug-ins open them from the interface.
+    if (wrapperType == wrapperType_Standalone && ! devicesRestored)
+    {
+        devicesRestored = true;
+        restoreMidiOutDevices();
+    }
+
     chordSynth.setCurrentPlaybackSampleRate (newSampleRate);
     melodySynth.setCurrentPlaybackSampleRate (newSampleRate);
     bassSynth.setCurrentPlaybackSampleRate (newSampleRate);
@@ -352,29 +359,21 @@ void ChordPlayerProcessor::replaceProgression (const theory::Progression& chain)
     progression = chain;
 }
 
-int ChordPlayerProcessor::currentKeyRoot()
+theory::KeyInForce ChordPlayerProcessor::keyAtSelection()
 {
     const auto chain = copyProgression();
-    const auto key = intValueOf (params.key);
-
     const auto start = (selectedSlot < 0 || selectedSlot >= chain.count) ? chain.count - 1 : selectedSlot;
-    for (int i = start; i >= 0; --i)
-        if (chain.slots[(size_t) i].keyTo >= 0)
-            return theory::pitchClass (key + chain.slots[(size_t) i].keyTo);
+    return chain.keyInForce (start, intValueOf (params.key), intValueOf (params.mode));
+}
 
-    return key;
+int ChordPlayerProcessor::currentKeyRoot()
+{
+    return keyAtSelection().key;
 }
 
 int ChordPlayerProcessor::currentKeyMode()
 {
-    const auto chain = copyProgression();
-
-    const auto start = (selectedSlot < 0 || selectedSlot >= chain.count) ? chain.count - 1 : selectedSlot;
-    for (int i = start; i >= 0; --i)
-        if (chain.slots[(size_t) i].keyTo >= 0)
-            return chain.slots[(size_t) i].keyMode;
-
-    return intValueOf (params.mode);
+    return keyAtSelection().mode;
 }
 
 int ChordPlayerProcessor::chainLengthBars()
@@ -730,6 +729,7 @@ void ChordPlayerProcessor::handOverMidi (juce::MidiBuffer& hostMidi) noexcept
 //==============================================================================
 // Steps whose work belongs to later parts of the engine.
 void ChordPlayerProcessor::refreshMelody() {}
+void ChordPlayerProcessor::restoreMidiOutDevices() {}
 void ChordPlayerProcessor::drainRecording() {}
 void ChordPlayerProcessor::mixSideChain (const juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::updateSideChainCapture() noexcept {}

@@ -447,11 +447,13 @@ private:
     static BusesProperties makeBusesProperties();
 
     void fetchParameterPointers();
+    theory::KeyInForce keyAtSelection();
     void addVoices (juce::Synthesiser&, int count, const std::atomic<float>* sound, int rowOffset);
     void setDefaultChain();
     void readPreferences();
     void timerCallback() override;
     void refreshMelody();
+    void restoreMidiOutDevices();
     void drainRecording();
 
     //==============================================================================

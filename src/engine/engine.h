@@ -4,3 +4,4 @@
 #include "Transport.h"
 #include "BassRhythms.h"
 #include "ChordPlayerProcessor.h"
+#include "ShowMessage.h"

@@ -40,37 +40,37 @@ namespace drums
             }
         };
 
+        /** A sound of `length` samples, sample(n, t) called in sample order (noise draws keep their order). */
+        template <typename Sample>
+        std::vector<float> generate (int length, Sample sample)
+        {
+            std::vector<float> out (static_cast<size_t> (length));
+            for (int n = 0; n < length; ++n)
+                out[static_cast<size_t> (n)] = sample (static_cast<size_t> (n), timeOf (n));
+            return out;
+        }
+
         std::vector<float> noiseBuffer (int length, std::uint32_t& seed)
         {
-            std::vector<float> noise (static_cast<size_t> (length));
-            for (auto& value : noise)
-                value = nextNoise (seed);
-            return noise;
+            return generate (length, [&seed] (size_t, float) { return nextNoise (seed); });
         }
 
         std::vector<float> makeKick (Recipe& v)
         {
-            const int length = v.is909 ? 22050 : 39690;
             const float fStart = v.is909 ? 170.0f : 125.0f, fEnd = v.is909 ? 52.0f : 46.0f;
             const float tauPitch = v.is909 ? 0.035f : 0.05f, tauAmp = v.is909 ? 0.22f : 0.45f;
             const float clickLevel = v.is909 ? 0.25f : 0.08f, tauClick = v.is909 ? 0.004f : 0.002f;
             const auto z = static_cast<float> (v.tune);
-
-            std::vector<float> out (static_cast<size_t> (length));
             Oscillator body;
 
-            for (int n = 0; n < length; ++n)
+            return generate (v.is909 ? 22050 : 39690, [&] (size_t, float t)
             {
-                const auto t = timeOf (n);
-                const auto f = fEnd + (z * fStart - fEnd) * std::exp (-t / tauPitch);
-                auto value = body.next (f) * std::exp (-t / tauAmp);
+                auto value = body.next (fEnd + (z * fStart - fEnd) * std::exp (-t / tauPitch)) * std::exp (-t / tauAmp);
                 if (v.is909)
                     value = std::tanh (1.6f * value);
                 const auto click = nextNoise (v.seed) * clickLevel * v.bright * std::exp (-t / tauClick);
-                out[static_cast<size_t> (n)] = (value + click) * v.amp;
-            }
-
-            return out;
+                return (value + click) * v.amp;
+            });
         }
 
         std::vector<float> makeSnare (Recipe& v)
@@ -81,36 +81,24 @@ namespace drums
 
             const float toneLevel = v.is909 ? 0.55f : 0.8f, tauTone = v.is909 ? 0.06f : 0.09f;
             const float tauNoise = v.is909 ? 0.13f : 0.1f;
-
-            std::vector<float> out (static_cast<size_t> (length));
             Oscillator high, low;
 
-            for (int n = 0; n < length; ++n)
+            return generate (length, [&] (size_t n, float t)
             {
-                const auto t = timeOf (n);
                 const auto tone = 0.6f * high.next (330.0 * v.tune) + low.next (185.0 * v.tune);
-                out[static_cast<size_t> (n)] = (tone * toneLevel * std::exp (-t / tauTone)
-                                                + noise[static_cast<size_t> (n)] * v.bright * std::exp (-t / tauNoise) * 1.1f)
-                                               * v.amp * 0.9f;
-            }
-
-            return out;
+                return (tone * toneLevel * std::exp (-t / tauTone) + noise[n] * v.bright * std::exp (-t / tauNoise) * 1.1f)
+                       * v.amp * 0.9f;
+            });
         }
 
         std::vector<float> makeRim (const Recipe& v)
         {
-            constexpr int length = 3528;
             const auto z = static_cast<float> (v.tune);
-            std::vector<float> out (static_cast<size_t> (length));
-
-            for (int n = 0; n < length; ++n)
+            return generate (3528, [&] (size_t, float t)
             {
-                const auto t = timeOf (n);
-                out[static_cast<size_t> (n)] = (0.6f * std::sin (twoPi * 1720.0f * z * t) + 0.5f * std::sin (twoPi * 510.0f * t))
-                                               * v.amp * std::exp (-t / 0.012f);
-            }
-
-            return out;
+                return (0.6f * std::sin (twoPi * 1720.0f * z * t) + 0.5f * std::sin (twoPi * 510.0f * t)) * v.amp
+                       * std::exp (-t / 0.012f);
+            });
         }
 
         std::vector<float> makeClap (Recipe& v)
@@ -120,49 +108,36 @@ namespace drums
             highPass (noise.data(), length, 900.0);
             lowPass (noise.data(), length, 3200.0);
 
-            std::vector<float> out (static_cast<size_t> (length));
-
-            for (int n = 0; n < length; ++n)
+            return generate (length, [&] (size_t n, float t)
             {
-                const auto t = timeOf (n);
                 const auto burst = t < 0.03f ? std::exp (-std::fmod (t, 0.01f) / 0.0025f) : 0.0f;
-                out[static_cast<size_t> (n)] = (0.7f * std::exp (-t / 0.12f) + burst) * noise[static_cast<size_t> (n)] * 1.4f * v.amp * 0.9f;
-            }
-
-            return out;
+                return (0.7f * std::exp (-t / 0.12f) + burst) * noise[n] * 1.4f * v.amp * 0.9f;
+            });
         }
 
         std::vector<float> makeTom (Recipe& v, int length, float base, float tau)
         {
-            std::vector<float> out (static_cast<size_t> (length));
             const auto z = static_cast<float> (v.tune);
             Oscillator oscillator;
 
-            for (int n = 0; n < length; ++n)
+            return generate (length, [&] (size_t, float t)
             {
-                const auto t = timeOf (n);
-                const auto f = base * z * (1.0f + 0.5f * std::exp (-t / 0.03f));
-                const auto tone = std::exp (-t / tau) * oscillator.next (f);
-                out[static_cast<size_t> (n)] = (tone + 0.1f * nextNoise (v.seed) * std::exp (-t / 0.004f)) * v.amp;
-            }
-
-            return out;
+                const auto tone = std::exp (-t / tau) * oscillator.next (base * z * (1.0f + 0.5f * std::exp (-t / 0.03f)));
+                return (tone + 0.1f * nextNoise (v.seed) * std::exp (-t / 0.004f)) * v.amp;
+            });
         }
 
         /** Two squares read from time, for the ride bell and the cowbell. */
         std::vector<float> makeBell (const Recipe& v, int length, float low, float high, bool cowbellEnvelope,
                                      double lowPassCutoff)
         {
-            std::vector<float> out (static_cast<size_t> (length));
             const auto z = static_cast<float> (v.tune);
-
-            for (int n = 0; n < length; ++n)
+            auto out = generate (length, [&] (size_t, float t)
             {
-                const auto t = timeOf (n);
                 const auto envelope = cowbellEnvelope ? (t < 0.02f ? 1.0f : std::exp (-(t - 0.02f) / 0.09f))
                                                       : std::exp (-t / 0.35f);
-                out[static_cast<size_t> (n)] = (square (low * t * z) + square (high * t * z)) * 0.3f * v.amp * envelope;
-            }
+                return (square (low * t * z) + square (high * t * z)) * 0.3f * v.amp * envelope;
+            });
 
             highPass (out.data(), length, 400.0);
             lowPass (out.data(), length, lowPassCutoff);
@@ -172,25 +147,18 @@ namespace drums
         std::vector<float> makeRide (const Recipe& v)
         {
             constexpr int length = 70560;
-            auto out = metallic (length, 1.35 * v.tune, 0.5, 5000.0, 0.45f * v.amp, v.seed);
+            const auto cymbal = metallic (length, 1.35 * v.tune, 0.5, 5000.0, 0.45f * v.amp, v.seed);
 
-            for (int n = 0; n < length; ++n)
+            return generate (length, [&] (size_t n, float t)
             {
-                const auto t = timeOf (n);
-                out[static_cast<size_t> (n)] += 0.12f * v.amp * std::sin (twoPi * 3100.0f * t) * std::exp (-t / 0.3f);
-            }
-
-            return out;
+                return cymbal[n] + 0.12f * v.amp * std::sin (twoPi * 3100.0f * t) * std::exp (-t / 0.3f);
+            });
         }
 
         std::vector<float> makeTambourine (Recipe& v)
         {
             constexpr int length = 13230;
-            std::vector<float> out (static_cast<size_t> (length));
-
-            for (int n = 0; n < length; ++n)
-                out[static_cast<size_t> (n)] = nextNoise (v.seed) * std::exp (-timeOf (n) / 0.07f) * v.amp * 0.55f;
-
+            auto out = generate (length, [&] (size_t, float t) { return nextNoise (v.seed) * std::exp (-t / 0.07f) * v.amp * 0.55f; });
             highPass (out.data(), length, 6000.0);
             highPass (out.data(), length, 5000.0);
 
@@ -204,14 +172,11 @@ namespace drums
         std::vector<float> makeShaker (Recipe& v)
         {
             constexpr int length = 6615;
-            std::vector<float> out (static_cast<size_t> (length));
-
-            for (int n = 0; n < length; ++n)
+            auto out = generate (length, [&] (size_t, float t)
             {
-                const auto t = timeOf (n);
                 const auto envelope = t < 0.015f ? t / 0.015f : std::exp (-(t - 0.015f) / 0.035f);
-                out[static_cast<size_t> (n)] = nextNoise (v.seed) * envelope * v.amp * 0.55f;
-            }
+                return nextNoise (v.seed) * envelope * v.amp * 0.55f;
+            });
 
             highPass (out.data(), length, 5000.0);
             highPass (out.data(), length, 5000.0);
@@ -220,17 +185,11 @@ namespace drums
 
         std::vector<float> makeClaves (const Recipe& v)
         {
-            constexpr int length = 5292;
             const auto z = static_cast<float> (v.tune);
-            std::vector<float> out (static_cast<size_t> (length));
-
-            for (int n = 0; n < length; ++n)
+            return generate (5292, [&] (size_t, float t)
             {
-                const auto t = timeOf (n);
-                out[static_cast<size_t> (n)] = 0.7f * v.amp * std::sin (twoPi * 2500.0f * z * t) * std::exp (-t / 0.025f);
-            }
-
-            return out;
+                return 0.7f * v.amp * std::sin (twoPi * 2500.0f * z * t) * std::exp (-t / 0.025f);
+            });
         }
     }
 

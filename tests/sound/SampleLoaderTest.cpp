@@ -8,27 +8,11 @@
 #include <cmath>
 #include <thread>
 
+using fixtures::fixtureOgg;
+using fixtures::waitFor;
+
 namespace
 {
-    juce::MemoryBlock fixtureOgg (const char* name)
-    {
-        juce::MemoryBlock block;
-        juce::File (QUORVELLE_TEST_DATA).getChildFile ("ogg").getChildFile (name).loadFileAsData (block);
-        return block;
-    }
-
-    template <typename Condition>
-    bool waitFor (Condition condition)
-    {
-        for (int i = 0; i < 1000; ++i)
-        {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        }
-        return condition();
-    }
-
     juce::AudioBuffer<float> constant (int channels, int frames, float value)
     {
         juce::AudioBuffer<float> audio (channels, frames);

@@ -2,8 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -82,5 +84,22 @@ namespace fixtures
         folder.createDirectory();
         folder.getChildFile ("Quorvelle.samples").replaceWithData (bytes.getData(), bytes.getSize());
         return folder;
+    }
+
+    /** A short Ogg stream of tests/data/ogg, made by make-fixtures.sh with sox and oggenc. */
+    inline juce::MemoryBlock fixtureOgg (const char* name)
+    {
+        juce::MemoryBlock block;
+        juce::File (QUORVELLE_TEST_DATA).getChildFile ("ogg").getChildFile (name).loadFileAsData (block);
+        return block;
+    }
+
+    /** Polls a condition that a loader thread makes true, for up to ten seconds. */
+    template <typename Condition>
+    bool waitFor (Condition condition)
+    {
+        for (int i = 0; i < 1000 && ! condition(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        return condition();
     }
 }
