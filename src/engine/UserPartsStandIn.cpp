@@ -46,13 +46,13 @@ namespace standin
                 return {};
 
             const auto parsed = juce::JSON::parse (json);
-            return parsed.isObject() ? parsed : juce::var();
+            return parsed.getDynamicObject() != nullptr ? parsed : juce::var();
         }
     }
 
     bool acceptsStyle (const juce::String& json)
     {
-        return parsedObject (json).isObject();
+        return parsedObject (json).getDynamicObject() != nullptr;
     }
 
     bool acceptsRhythm (const juce::String& json)
