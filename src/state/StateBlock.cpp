@@ -86,6 +86,21 @@ namespace savedstate
         }
     }
 
+    void removeTextContent (juce::XmlElement& element)
+    {
+        for (auto* child = element.getFirstChildElement(); child != nullptr;)
+        {
+            auto* next = child->getNextElement();
+
+            if (child->isTextElement())
+                element.removeChildElement (child, true);
+            else
+                removeTextContent (*child);
+
+            child = next;
+        }
+    }
+
     juce::MemoryBlock encodeXml (const juce::XmlElement& root)
     {
         juce::MemoryBlock block;
@@ -125,7 +140,12 @@ namespace savedstate
             || ! nestingWithin (text, length, maximumNesting))
             return {};
 
-        return juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+        auto root = juce::parseXML (juce::String::fromUTF8 (text, (int) length));
+
+        if (root != nullptr)
+            removeTextContent (*root);
+
+        return root;
     }
 
     juce::String toBase64 (const juce::MemoryBlock& block)

@@ -16,43 +16,9 @@ namespace
                               : 0;
         return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) length);
     }
-
-    /** Fills every item the state carries with values other than the defaults. */
-    void fillEverything (ChordPlayerProcessor& p)
-    {
-        p.moodSetsMode = false;
-        p.uiScale = 1.1f;
-        p.resultInstrument = 2;
-        p.scoreMode = 1;
-        p.guitarShapes = { { "Am", 2 }, { "C", 0 }, { "G7", 3 }, { juce::String::fromUTF8 ("Ля<&\"'>"), 1 } };
-        p.exploreGenre = 4;
-        p.exploreMood = 0;
-        p.exploreShift = -5;
-        p.exploreDynamic = false;
-        p.userParts.style = juce::String ("{\"name\": \"Mine\", \"bars\": 1}");
-        p.userParts.rhythm = juce::String ("{\"version\": 1, \"steps\": [4, 0, 2]}");
-        p.userRhythmOn = true;
-        p.keptBars = 0x80000005u;
-        p.keptKey = 3;
-        p.keptMode = 1;
-        p.keptNotes = { { 0.5, 1.0, 64, 100 }, { 2.0, 0.25, 67, 30 } };
-        p.sectionStates[1] = ChordPlayerProcessor::stripForVariant ([&p] { juce::MemoryBlock b; p.getStateInformation (b); return b; }());
-        p.activeSection = 0;
-
-        auto chain = p.copyProgression();
-        theory::Slot slot;
-        slot.chromatic = true;
-        slot.rootSemi = 3;
-        slot.quality = 12;
-        slot.bars = 0.5;
-        slot.keyTo = 5;
-        slot.keyMode = 2;
-        slot.bassSemi = 7;
-        slot.rest = true;
-        chain.insertSlot (1, slot);
-        p.replaceProgression (chain);
-    }
 }
+
+using statefixture::fillEverything;
 
 //==============================================================================
 TEST_F (ProcessorWithState, ANewProcessorWritesOnlyWhatItHas)

@@ -392,3 +392,20 @@ TEST (StateBase64, CountsThatTheTextCannotCarryAreRefused)
 
     EXPECT_TRUE (savedstate::fromBase64 ("no dot").isEmpty());
 }
+
+TEST (StateReader, TextBetweenElementsIsDroppedSoTheStateCanBeWrittenAgain)
+{
+    // The framework's single-line writer crashed on a text node followed by an element.
+    const auto inner = blockOf ("<PARAMS>x<PARAM id=\"key\" value=\"1\"/><PROGRESSION>y<SLOT/>z</PROGRESSION></PARAMS>");
+    const auto state = readXml ("<PARAMS>text<VARIANTS active=\"0\"><V i=\"1\" data=\"" + savedstate::toBase64 (inner)
+                                + "\"/></VARIANTS><PARAM id=\"key\" value=\"2\"/></PARAMS>");
+
+    ASSERT_NE (state.parameters, nullptr);
+    EXPECT_EQ (state.parameters->getNumChildElements(), 1);
+
+    const auto stored = state.sections->states[1];
+    const auto xml = savedstate::decodeXml (stored.getData(), stored.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("PROGRESSION")->getNumChildElements(), 1);
+    EXPECT_FALSE (savedstate::reducedState (inner, savedstate::Reduction::preset).isEmpty());
+}
