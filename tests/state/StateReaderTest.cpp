@@ -13,6 +13,20 @@ namespace
         return xml != nullptr ? savedstate::encodeXml (*xml) : juce::MemoryBlock();
     }
 
+    /** The block around the text as it stands, for text the framework's writer could not write. */
+    juce::MemoryBlock rawBlockOf (const juce::String& xmlText)
+    {
+        const auto text = xmlText.toStdString();
+        const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) text.size());
+
+        juce::MemoryBlock block;
+        block.append ("VC2!", 4);
+        block.append (&length, 4);
+        block.append (text.data(), text.size());
+        block.append ("", 1);
+        return block;
+    }
+
     std::optional<savedstate::ReadState> read (const juce::MemoryBlock& block, savedstate::ReadDefaults defaults = {})
     {
         return savedstate::readState (block.getData(), block.getSize(), defaults);
@@ -396,14 +410,15 @@ TEST (StateBase64, CountsThatTheTextCannotCarryAreRefused)
 TEST (StateReader, TextBetweenElementsIsDroppedSoTheStateCanBeWrittenAgain)
 {
     // The framework's single-line writer crashed on a text node followed by an element.
-    const auto inner = blockOf ("<PARAMS>x<PARAM id=\"key\" value=\"1\"/><PROGRESSION>y<SLOT/>z</PROGRESSION></PARAMS>");
-    const auto state = readXml ("<PARAMS>text<VARIANTS active=\"0\"><V i=\"1\" data=\"" + savedstate::toBase64 (inner)
-                                + "\"/></VARIANTS><PARAM id=\"key\" value=\"2\"/></PARAMS>");
+    const auto inner = rawBlockOf ("<PARAMS>x<PARAM id=\"key\" value=\"1\"/><PROGRESSION>y<SLOT/>z</PROGRESSION></PARAMS>");
+    const auto state = read (rawBlockOf ("<PARAMS>text<VARIANTS active=\"0\"><V i=\"1\" data=\"" + savedstate::toBase64 (inner)
+                                         + "\"/></VARIANTS><PARAM id=\"key\" value=\"2\"/></PARAMS>"));
 
-    ASSERT_NE (state.parameters, nullptr);
-    EXPECT_EQ (state.parameters->getNumChildElements(), 1);
+    ASSERT_TRUE (state.has_value());
+    ASSERT_NE (state->parameters, nullptr);
+    EXPECT_EQ (state->parameters->getNumChildElements(), 1);
 
-    const auto stored = state.sections->states[1];
+    const auto stored = state->sections->states[1];
     const auto xml = savedstate::decodeXml (stored.getData(), stored.getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getChildByName ("PROGRESSION")->getNumChildElements(), 1);
