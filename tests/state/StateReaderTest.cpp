@@ -364,13 +364,7 @@ TEST (StateReader, BlocksThatDoNotDecodeGiveNothing)
     juce::String deep ("<PARAMS>");
     for (int i = 0; i < 100000; ++i)
         deep << "<a>";
-    const auto deepText = deep.toStdString();
-    juce::MemoryBlock tooDeep;
-    tooDeep.append ("VC2!", 4);
-    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) deepText.size());
-    tooDeep.append (&length, 4);
-    tooDeep.append (deepText.data(), deepText.size());
-    tooDeep.append ("", 1);
+    auto tooDeep = rawBlockOf (deep);
 
     for (const auto* block : { &wrongMagic, &zeroLength, &eightBytes, &truncated, &badUtf8, &tooDeep })
         EXPECT_FALSE (read (*block).has_value());
