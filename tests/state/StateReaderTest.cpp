@@ -418,3 +418,34 @@ TEST (StateReader, TextBetweenElementsIsDroppedSoTheStateCanBeWrittenAgain)
     EXPECT_EQ (xml->getChildByName ("PROGRESSION")->getNumChildElements(), 1);
     EXPECT_FALSE (savedstate::reducedState (inner, savedstate::Reduction::preset).isEmpty());
 }
+
+TEST (StateReader, TheHostedEntryReadsBackWhatTheWriterWrote)
+{
+    savedstate::StateContents contents;
+    savedstate::HostedPlugin hosted;
+    hosted.description.name = "Piano";
+    hosted.description.pluginFormatName = "VST3";
+    hosted.description.fileOrIdentifier = "/usr/lib/vst3/Piano.vst3";
+    hosted.state = juce::MemoryBlock ("\x01\x02\x03\x00\xff", 5);
+    contents.hosted = hosted;
+
+    const auto block = savedstate::writeState (nullptr, contents);
+    const auto xml = savedstate::decodeXml (block.getData(), block.getSize());
+    ASSERT_NE (xml, nullptr);
+    const auto* element = xml->getChildByName ("HOSTED");
+    ASSERT_NE (element, nullptr);
+    EXPECT_NE (element->getChildByName ("PLUGIN"), nullptr);
+    EXPECT_EQ (xml->getChildElement (0), element);
+
+    const auto state = read (block);
+    ASSERT_TRUE (state.has_value());
+    EXPECT_TRUE (state->hostedEntry);
+    ASSERT_TRUE (state->hosted.has_value());
+    EXPECT_EQ (state->hosted->description.name, "Piano");
+    EXPECT_EQ (state->hosted->description.fileOrIdentifier, "/usr/lib/vst3/Piano.vst3");
+    EXPECT_EQ (state->hosted->state, hosted.state);
+
+    // The section form never carries it.
+    const auto section = savedstate::reducedState (block, savedstate::Reduction::section);
+    EXPECT_FALSE (read (section)->hostedEntry);
+}
