@@ -15,7 +15,19 @@ void ChordPlayerProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     // Each lock in turn, never two at once: the tree's (inside copyState), the shapes', the rhythm's, the hosted
     // plug-in's and the chain's.
-    auto tree = parameters.copyState().createXml();
+    auto tree = parameters.copyState();
+
+    // The framework writes a value into the tree only when the parameter has moved since the tree was
+    // replaced; one restored from a state without it would otherwise be written without a value.
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            auto child = tree.getChildWithProperty ("id", ranged->paramID);
+            if (child.isValid() && ! child.hasProperty ("value"))
+                child.setProperty ("value", ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+        }
+    }
 
     savedstate::StateContents contents;
     contents.window = { moodSetsMode, uiScale, resultInstrument, scoreMode,
@@ -51,7 +63,7 @@ void ChordPlayerProcessor::getStateInformation (juce::MemoryBlock& destData)
     contents.kept = { keptBars, keptKey, keptMode, keptNotes };
     contents.progression = copyProgression();
 
-    destData = savedstate::writeState (std::move (tree), contents);
+    destData = savedstate::writeState (tree.createXml(), contents);
 }
 
 void ChordPlayerProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
+#include <set>
+#include <vector>
 #include <limits>
 
 namespace savedstate
@@ -86,8 +88,29 @@ namespace savedstate
         }
     }
 
-    void removeTextContent (juce::XmlElement& element)
+    void normaliseElements (juce::XmlElement& element)
     {
+        std::set<juce::String> seen;
+        bool repeated = false;
+
+        for (int i = 0; i < element.getNumAttributes() && ! repeated; ++i)
+            repeated = ! seen.insert (element.getAttributeName (i)).second;
+
+        if (repeated)
+        {
+            std::vector<std::pair<juce::String, juce::String>> firsts;
+            seen.clear();
+
+            for (int i = 0; i < element.getNumAttributes(); ++i)
+                if (seen.insert (element.getAttributeName (i)).second)
+                    firsts.emplace_back (element.getAttributeName (i), element.getAttributeValue (i));
+
+            element.removeAllAttributes();
+
+            for (const auto& [name, value] : firsts)
+                element.setAttribute (name, value);
+        }
+
         for (auto* child = element.getFirstChildElement(); child != nullptr;)
         {
             auto* next = child->getNextElement();
@@ -95,7 +118,7 @@ namespace savedstate
             if (child->isTextElement())
                 element.removeChildElement (child, true);
             else
-                removeTextContent (*child);
+                normaliseElements (*child);
 
             child = next;
         }
@@ -143,7 +166,7 @@ namespace savedstate
         auto root = juce::parseXML (juce::String::fromUTF8 (text, (int) length));
 
         if (root != nullptr)
-            removeTextContent (*root);
+            normaliseElements (*root);
 
         return root;
     }

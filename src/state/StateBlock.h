@@ -12,13 +12,15 @@ namespace savedstate
     juce::MemoryBlock encodeXml (const juce::XmlElement& root);
 
     /** The XML tree of a wrapped block, or null when the block is too short, has the wrong magic, a zero length,
-        text that is not UTF-8, nesting deeper than the state ever has, or text that does not parse. Text
-        content between the elements is dropped. */
+        text that is not UTF-8, nesting deeper than the state ever has, or text that does not parse. The tree
+        comes back normalised (normaliseElements). */
     std::unique_ptr<juce::XmlElement> decodeXml (const void* data, size_t size);
 
-    /** Deletes every text node below the element. The state holds none, and the framework's single-line writer
-        crashes on a text node followed by an element (it then writes a null line break). */
-    void removeTextContent (juce::XmlElement& element);
+    /** Deletes every text node below the element and keeps only the first of an attribute repeated in one
+        element. The state holds neither: the framework's single-line writer crashes on a text node followed by
+        an element (it writes a null line break), and of a repeated attribute the reader would take the first
+        while the parameter tree takes the last. */
+    void normaliseElements (juce::XmlElement& element);
 
     /** The framework's base-64 text of a block (byte count, ".", six bits per character). */
     juce::String toBase64 (const juce::MemoryBlock& block);

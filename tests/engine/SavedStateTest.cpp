@@ -305,3 +305,18 @@ TEST_F (ProcessorWithState, PresetsKeepExploreAndDropTheWindowAndTheSections)
     EXPECT_EQ (xml->getChildByName ("VARIANTS"), nullptr);
     EXPECT_NE (xml->getChildByName ("MELODYKEEP"), nullptr);
 }
+
+TEST_F (ProcessorWithState, EveryParameterIsWrittenWithItsValue)
+{
+    load (blockOf ("<PARAMS><PARAM id=\"tempo\" value=\"90\"/></PARAMS>"));
+
+    const auto xml = savedXml();
+    int parameterCount = 0;
+    for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+    {
+        ++parameterCount;
+        EXPECT_TRUE (child->hasAttribute ("value")) << child->getStringAttribute ("id");
+    }
+
+    EXPECT_EQ (parameterCount, ParameterIds::numParameters);
+}

@@ -449,3 +449,18 @@ TEST (StateReader, TheHostedEntryReadsBackWhatTheWriterWrote)
     const auto section = savedstate::reducedState (block, savedstate::Reduction::section);
     EXPECT_FALSE (read (section)->hostedEntry);
 }
+
+TEST (StateReader, ARepeatedAttributeCountsOnceWithItsFirstValue)
+{
+    // Left in, the second "userStyle" would be written back and switch a removed user style on again, and the
+    // parameter tree would take the last "value".
+    const auto state = read (rawBlockOf ("<PARAMS userStyle=\"{}\" userStyle=\"{&quot;stale&quot;: 1}\">"
+                                         "<PARAM id=\"key\" value=\"1\" value=\"nan\"/></PARAMS>"));
+    ASSERT_TRUE (state.has_value());
+    EXPECT_EQ (state->userStyle, juce::String ("{}"));
+    EXPECT_FALSE (state->parameters->hasAttribute ("userStyle"));
+
+    const auto* key = state->parameters->getChildByName ("PARAM");
+    ASSERT_EQ (key->getNumAttributes(), 2);
+    EXPECT_EQ (key->getStringAttribute ("value"), "1");
+}
