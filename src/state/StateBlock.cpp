@@ -29,9 +29,11 @@ namespace savedstate
             return length;
         }
 
-        /** True when no element of the text lies deeper than the limit. Counts opening and closing tags,
-            skipping declarations, comments, CDATA and quoted attribute values. */
-        bool nestingWithin (const char* text, size_t length, int limit)
+        /** True when the framework's parser can be given the text: no element lies deeper than the limit, and
+            no processing instruction stands inside an element (followed by text, the parser loops forever on
+            it). Counts opening and closing tags, skipping declarations, comments, CDATA and quoted attribute
+            values. */
+        bool safeToParse (const char* text, size_t length, int limit)
         {
             int depth = 0;
             size_t i = 0;
@@ -59,6 +61,9 @@ namespace savedstate
                 }
                 else if (i + 1 < length && (text[i + 1] == '?' || text[i + 1] == '!'))
                 {
+                    if (depth > 0 && text[i + 1] == '?')
+                        return false;
+
                     i = skipPast (text, length, i, ">");
                 }
                 else
@@ -160,7 +165,7 @@ namespace savedstate
 
         if (length == 0 || length > (size_t) std::numeric_limits<int>::max()
             || ! juce::CharPointer_UTF8::isValidString (text, (int) length)
-            || ! nestingWithin (text, length, maximumNesting))
+            || ! safeToParse (text, length, maximumNesting))
             return {};
 
         auto root = juce::parseXML (juce::String::fromUTF8 (text, (int) length));

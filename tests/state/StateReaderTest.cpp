@@ -464,3 +464,11 @@ TEST (StateReader, ARepeatedAttributeCountsOnceWithItsFirstValue)
     ASSERT_EQ (key->getNumAttributes(), 2);
     EXPECT_EQ (key->getStringAttribute ("value"), "1");
 }
+
+TEST (StateReader, AProcessingInstructionInsideAnElementIsRefused)
+{
+    // Followed by text, it sent the framework's parser into an endless loop.
+    EXPECT_FALSE (read (rawBlockOf ("<PARAMS><PARAM a<?xml version=\"1.0\"?>text</PARAMS>")).has_value());
+    EXPECT_FALSE (read (rawBlockOf ("<PARAMS><?pi x?>text</PARAMS>")).has_value());
+    EXPECT_TRUE (read (rawBlockOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMS><!-- note -->text</PARAMS>")).has_value());
+}
