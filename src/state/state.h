@@ -14,3 +14,8 @@
 #include "StateAccess.h"
 #include "TakeFiles.h"
 #include "VstPresetFile.h"
+#include "StateValues.h"
+#include "StateBlock.h"
+#include "StateContents.h"
+#include "StateWriter.h"
+#include "StateReader.h"
