@@ -24,11 +24,11 @@ void ChordPlayerProcessor::buildPatternContext() noexcept
 {
     fillPatternContext (patternContext, blockValues);
     patternContext.chain = &blockChain;
+    patternContext.style = styleSource.styleForBlock();
 }
 
 void ChordPlayerProcessor::fillPatternContext (PatternContext& context, const BlockValues& v) const noexcept
 {
-    context.style = &currentStyle();
     context.bassRhythm = v.bassStyle >= 1 ? bassRhythm (v.bassStyle - 1, v.meter.barLength, v.meter.beatLength) : nullptr;
     context.straightTiming = false;
     context.key = v.key;

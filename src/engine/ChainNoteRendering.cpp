@@ -62,6 +62,7 @@ void ChordPlayerProcessor::prepareChainPass (ChainPass& pass, bool straightTimin
     context = {};
     fillPatternContext (context, values);
     context.chain = &pass.chain;
+    context.style = &currentStyle();
     context.straightTiming = straightTiming;
 
     if (values.underMelody && ! pass.melody.empty())

@@ -17,7 +17,6 @@
 #include "SoundingNotes.h"
 #include "StepNotes.h"
 #include "TakeWriters.h"
-#include "UserPartsStandIn.h"
 
 #include <pluginhost/pluginhost.h>
 #include <sound/sound.h>
@@ -418,7 +417,7 @@ public:
     ParameterPointers params;
 
     /** [any thread] The style in force: the installed user style, else the built-in one at "style". */
-    styles::StyleSource styleSource;
+    userstyle::UserStyleSource styleSource;
 
     //==============================================================================
     // Interface settings carried by the saved state. [message thread]
@@ -601,12 +600,9 @@ public:
     juce::SpinLock melodyLock;
     std::atomic<int> melodyVersion { 0 };
     juce::uint64 melodySignatureHash = 0;
-    juce::SpinLock userRhythmLock;
-    /** [under userRhythmLock] */
-    melody::UserRhythm userRhythm;
-    std::atomic<bool> userRhythmOn { false };
-    /** The user style and rhythm as the saved state carries them; the rhythm under userRhythmLock. */
-    standin::UserParts userParts;
+    /** [message thread, state thread] The user melody rhythm (`userRhythm` under `userRhythmLock`) and its
+        in-use flag `userRhythmActive`. */
+    melody::UserRhythmState userRhythmState;
 
     //==============================================================================
     // Audio-thread engine state; reset by prepareToPlay where the host callbacks say so. [audio thread]
@@ -703,7 +699,8 @@ private:
     void readHostPosition (int numSamples) noexcept;
     void updateSideChainCapture() noexcept;
     void buildPatternContext() noexcept;
-    /** Fills a note-generation context from parameter values; the caller sets the chain. [any thread] */
+    /** Fills a note-generation context from parameter values; the caller sets the chain and the style.
+        [any thread] */
     void fillPatternContext (PatternContext& context, const BlockValues& v) const noexcept;
     void settleTransport() noexcept;
     void endNotesByOwner() noexcept;

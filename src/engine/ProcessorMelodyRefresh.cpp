@@ -28,13 +28,9 @@ void ChordPlayerProcessor::refreshMelody()
     settings.rhythmMode = (int) value (params.melRhythm, 0.0f);
 
     std::optional<melodyrefresh::RhythmLayout> rhythm;
-    if (userRhythmOn.load())
+    if (userRhythmState.userRhythmActive.load())
     {
-        melody::UserRhythm copy;
-        {
-            const juce::SpinLock::ScopedLockType scope (userRhythmLock);
-            copy = userRhythm;
-        }
+        const auto copy = userRhythmState.copy();
 
         rhythm = melodyrefresh::layOutRhythm (copy, meter.barLength);
         settings.userSteps = &rhythm->lengths;

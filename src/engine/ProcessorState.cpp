@@ -38,13 +38,11 @@ void ChordPlayerProcessor::getStateInformation (juce::MemoryBlock& destData)
         contents.guitarShapes = guitarShapes;
     }
 
-    contents.userStyle = userParts.style;
+    if (userstyle::Grid grid; styleSource.installedGrid (grid))
+        contents.userStyle = userstyle::toJson (grid);
 
-    if (userRhythmOn.load())
-    {
-        const juce::SpinLock::ScopedLockType scope (userRhythmLock);
-        contents.userRhythm = userParts.rhythm;
-    }
+    if (userRhythmState.userRhythmActive.load())
+        contents.userRhythm = melody::writeRhythm (userRhythmState.copy());
 
     if (! internalStateCall)
     {
@@ -98,18 +96,16 @@ void ChordPlayerProcessor::applyReadState (savedstate::ReadState& state)
         exploreDynamic = state.explore->dynamic;
     }
 
-    if (state.userStyle.has_value() && standin::acceptsStyle (*state.userStyle))
-        userParts.style = *state.userStyle;
+    // A style or rhythm that does not read switches it off; a missing rhythm keeps the stored one, unused.
+    if (userstyle::Grid grid; state.userStyle.has_value() && userstyle::fromJson (*state.userStyle, grid))
+        userstyle::install (styleSource, &grid);
     else
-        userParts.style.reset();
+        userstyle::install (styleSource, nullptr);
 
-    const auto rhythmRead = state.userRhythm.has_value() && standin::acceptsRhythm (*state.userRhythm);
-    {
-        const juce::SpinLock::ScopedLockType scope (userRhythmLock);
-        if (rhythmRead)
-            userParts.rhythm = *state.userRhythm;
-    }
-    userRhythmOn = rhythmRead;
+    if (melody::UserRhythm rhythm; state.userRhythm.has_value() && melody::readRhythm (*state.userRhythm, rhythm))
+        userRhythmState.use (rhythm);
+    else
+        userRhythmState.userRhythmActive = false;
 
     if (state.progression.has_value())
         replaceProgression (*state.progression);

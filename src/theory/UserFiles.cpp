@@ -1,4 +1,5 @@
 #include "UserFiles.h"
+#include "JsonParse.h"
 
 #include <cstring>
 #include <map>
@@ -81,7 +82,7 @@ namespace theory
 
         bool holdsName (const juce::File& file, const juce::String& name)
         {
-            const auto root = juce::JSON::parse (file.loadFileAsString());
+            const auto root = theory::parseJson (file.loadFileAsString());
             return root.isObject() && root.getProperty ("name", {}).toString() == name;
         }
 

@@ -3,6 +3,7 @@
 #include "JsonLine.h"
 #include "JsonNumber.h"
 #include "UserFiles.h"
+#include "JsonParse.h"
 
 #include <algorithm>
 
@@ -89,7 +90,7 @@ namespace melody
 
     bool readRhythm (const juce::String& text, UserRhythm& rhythm)
     {
-        const auto root = juce::JSON::parse (text);
+        const auto root = theory::parseJson (text);
         const auto* stepList = root.getProperty ("steps", {}).getArray();
 
         if (! root.isObject() || stepList == nullptr)

@@ -3,6 +3,7 @@
 #include "JsonLine.h"
 #include "JsonNumber.h"
 #include "UserFiles.h"
+#include "JsonParse.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ namespace userstyle
 
     bool fromJson (const juce::String& text, Grid& grid)
     {
-        const auto root = juce::JSON::parse (text);
+        const auto root = theory::parseJson (text);
         const auto* rowList = root.getProperty ("rows", {}).getArray();
 
         if (! root.isObject() || rowList == nullptr)

@@ -44,9 +44,9 @@ TEST_F (Refresh, ComposesOnlyWhenAnInputChanges)
         { "a chain edit", [] (Refresh& r) { auto c = r.processor.copyProgression(); c.slots[0].degree = 1;
                                             r.processor.replaceProgression (c); }, 1 },
         { "a kept bar", [] (Refresh& r) { r.processor.keptBars = 1; }, 1 },
-        { "the user rhythm", [] (Refresh& r) { { const juce::SpinLock::ScopedLockType s (r.processor.userRhythmLock);
-                                                 r.processor.userRhythm.reset (16); }
-                                               r.processor.userRhythmOn = true; }, 1 },
+        { "the user rhythm", [] (Refresh& r) { melody::UserRhythm rhythm;
+                                                 rhythm.reset (16);
+                                                 r.processor.userRhythmState.use (rhythm); }, 1 },
     };
 
     for (const auto& c : cases)

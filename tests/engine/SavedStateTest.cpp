@@ -103,9 +103,13 @@ TEST_F (ProcessorWithState, RoundTripIsStableAndWellFormed)
     EXPECT_EQ (third.keptBars, 0x80000005u);
     ASSERT_EQ (third.keptNotes.size(), 2u);
     EXPECT_EQ (third.keptNotes[1].velocity, 30);
-    EXPECT_TRUE (third.userRhythmOn.load());
-    EXPECT_EQ (third.userParts.style, processor.userParts.style);
-    EXPECT_EQ (third.userParts.rhythm, processor.userParts.rhythm);
+    EXPECT_TRUE (third.userRhythmState.userRhythmActive.load());
+    EXPECT_EQ (third.userRhythmState.copy(), processor.userRhythmState.copy());
+    userstyle::Grid written, read;
+    ASSERT_TRUE (processor.styleSource.installedGrid (written));
+    ASSERT_TRUE (third.styleSource.installedGrid (read));
+    EXPECT_EQ (read, written);
+    EXPECT_EQ (read.name, "Mine");
     EXPECT_EQ (third.guitarShapes.size(), 3u);
     EXPECT_EQ (third.sectionStates[1], processor.sectionStates[1]);
     EXPECT_EQ (third.copyProgression().count, 5);
@@ -219,9 +223,10 @@ TEST_F (ProcessorWithState, MissingItemsKeepOrClearAsEachOneSays)
 
     load (blockOf ("<PARAMS/>"));
 
-    EXPECT_FALSE (processor.userParts.style.has_value());
-    EXPECT_FALSE (processor.userRhythmOn.load());
-    EXPECT_TRUE (processor.userParts.rhythm.isNotEmpty());
+    userstyle::Grid grid;
+    EXPECT_FALSE (processor.styleSource.installedGrid (grid));
+    EXPECT_FALSE (processor.userRhythmState.userRhythmActive.load());
+    EXPECT_EQ (processor.userRhythmState.copy().steps.size(), 16u);
     EXPECT_EQ (processor.exploreGenre, 4);
     EXPECT_EQ (processor.keptBars, 0u);
     EXPECT_TRUE (processor.keptNotes.empty());
@@ -233,10 +238,11 @@ TEST_F (ProcessorWithState, MissingItemsKeepOrClearAsEachOneSays)
 
 TEST_F (ProcessorWithState, UnreadableUserPartsSwitchThemOff)
 {
-    processor.userParts.style = juce::String ("{}");
+    fillEverything (processor);
     load (blockOf ("<PARAMS userStyle=\"[1, 2]\" userMelRhythm=\"{&quot;name&quot;: 1}\"/>"));
-    EXPECT_FALSE (processor.userParts.style.has_value());
-    EXPECT_FALSE (processor.userRhythmOn.load());
+    userstyle::Grid grid;
+    EXPECT_FALSE (processor.styleSource.installedGrid (grid));
+    EXPECT_FALSE (processor.userRhythmState.userRhythmActive.load());
 }
 
 TEST_F (ProcessorWithState, AStaleDuplicateNeverWinsOnTheNextLoad)

@@ -19,9 +19,15 @@ namespace statefixture
         p.exploreMood = 0;
         p.exploreShift = -5;
         p.exploreDynamic = false;
-        p.userParts.style = juce::String ("{\"name\": \"Mine\", \"bars\": 1}");
-        p.userParts.rhythm = juce::String ("{\"version\": 1, \"steps\": [4, 0, 2]}");
-        p.userRhythmOn = true;
+        userstyle::Grid grid;
+        grid.name = "Mine";
+        grid.resize (2);
+        userstyle::install (p.styleSource, &grid);
+
+        melody::UserRhythm rhythm;
+        rhythm.reset (16);
+        rhythm.steps[1] = 3;
+        p.userRhythmState.use (rhythm);
         p.keptBars = 0x80000005u;
         p.keptKey = 3;
         p.keptMode = 1;

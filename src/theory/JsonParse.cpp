@@ -1,11 +1,9 @@
-#include "UserPartsStandIn.h"
+#include "JsonParse.h"
 
-namespace standin
+namespace theory
 {
     namespace
     {
-        /** The framework's JSON parser recurses per bracket; text nested deeper than any user file is refused
-            before it can exhaust the stack. */
         bool shallowEnough (const juce::String& json)
         {
             constexpr int limit = 64;
@@ -39,24 +37,10 @@ namespace standin
 
             return true;
         }
-
-        juce::var parsedObject (const juce::String& json)
-        {
-            if (! shallowEnough (json))
-                return {};
-
-            const auto parsed = juce::JSON::parse (json);
-            return parsed.getDynamicObject() != nullptr ? parsed : juce::var();
-        }
     }
 
-    bool acceptsStyle (const juce::String& json)
+    juce::var parseJson (const juce::String& text)
     {
-        return parsedObject (json).getDynamicObject() != nullptr;
-    }
-
-    bool acceptsRhythm (const juce::String& json)
-    {
-        return parsedObject (json).hasProperty ("steps");
+        return shallowEnough (text) ? juce::JSON::parse (text) : juce::var();
     }
 }
