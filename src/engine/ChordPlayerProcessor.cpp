@@ -293,18 +293,7 @@ void ChordPlayerProcessor::setCurrentProgram (int) {}
 const juce::String ChordPlayerProcessor::getProgramName (int) { return {}; }
 void ChordPlayerProcessor::changeProgramName (int, const juce::String&) {}
 
-void ChordPlayerProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void ChordPlayerProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
-}
+// getStateInformation and setStateInformation: ProcessorState.cpp.
 
 bool ChordPlayerProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -334,8 +323,10 @@ void ChordPlayerProcessor::timerCallback()
 void ChordPlayerProcessor::applyPendingSection()
 {
     const auto section = pendingSection.exchange (-1);
-    if (section >= 0 && section < (int) sectionStates.size())
-        activeSection = section;
+    if (section < 0)
+        return;
+
+    applyVariant ((unsigned int) section);
 
     int waiting = 1;
     sectionSwitchState.compare_exchange_strong (waiting, 2);

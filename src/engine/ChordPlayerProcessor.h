@@ -6,9 +6,11 @@
 #include "Ring.h"
 #include "SoundingNotes.h"
 #include "StepNotes.h"
+#include "UserPartsStandIn.h"
 
 #include <pluginhost/pluginhost.h>
 #include <sound/sound.h>
+#include <state/state.h>
 #include <theory/theory.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -152,6 +155,74 @@ public:
 
     /** [message thread] Replaces the chain under progressionLock. */
     void replaceProgression (const theory::Progression& chain);
+
+    //==============================================================================
+    // Sections A, B and C (0, 1, 2). [message thread]
+
+    /** The stored form of a saved-state block, as sections and the undo history keep it: without the window's
+        own settings, the sections and the hosted plug-in. Empty when the block does not decode. */
+    static juce::MemoryBlock stripForVariant (const juce::MemoryBlock& state);
+
+    /** The stored state of a section: a fresh capture for the active one, the stored entry (possibly empty)
+        for another, empty for an index above 2. */
+    juce::MemoryBlock variantState (unsigned int section);
+
+    /** Makes a section live at once, storing the one left; a section never filled starts as a copy of it. */
+    void applyVariant (unsigned int section);
+
+    /** Asks for a section: at once while the engine is stopped, else at the next bar line. */
+    void requestVariant (unsigned int section);
+
+    /** Key (0..11) and mode (row of theory::modes) of a section; false when its stored state is empty or does
+        not decode. */
+    bool variantKey (unsigned int section, int& key, int& mode);
+
+    /** Copies a section into another; chordsOnly keeps everything of a filled target but its chain (and drops
+        its kept melody bars). */
+    void copyVariant (unsigned int from, unsigned int to, bool chordsOnly);
+
+    /** Exchanges two sections; with the active one, only when the other is filled. */
+    void swapVariants (unsigned int a, unsigned int b);
+
+    /** Sets the key of a section; the active one is transposed, keeping its degrees. */
+    void setVariantKey (unsigned int section, int key);
+
+    /** Moves the "key" parameter by semitones, modulo 12, telling the host. */
+    void transpose (int semitones);
+
+    /** Steps the "melSeed" parameter, 100000 wrapping to 1, telling the host. */
+    void nextMelodySeed();
+
+    /** One tick of the section timer: takes a waiting section in once the audio thread holds at the bar line
+        or the engine has stopped; stops the timer when nothing waits. */
+    void switchTick();
+
+    //==============================================================================
+    // Undo history of whole states. [message thread]
+
+    /** Takes one snapshot; a changed state enters the history once two successive snapshots agree. */
+    void captureUndoState();
+
+    /** One undo (redo false) or redo step: confirms a pending change, moves through the history and loads the
+        state there. The caller then brings its selection into the chain's range. */
+    void undoRedo (bool redo);
+
+    bool canUndo() const noexcept;
+    bool canRedo() const noexcept;
+
+    //==============================================================================
+    /** A timer that runs one function: the section switch's 4 ms poll. */
+    class VariantTimer : public juce::Timer
+    {
+    public:
+        std::function<void()> tick;
+
+        void timerCallback() override
+        {
+            if (tick)
+                tick();
+        }
+    };
 
     //==============================================================================
     /** The parameter value pointers, fetched once; readers on any thread load them without locking. */
@@ -373,15 +444,20 @@ public:
     /** [audio thread] The bar line at which the pending section takes effect. */
     double sectionSwitchPosition = 0.0;
     std::atomic<int> sectionChangeCount { 0 };
+    /** [message thread] Polls a waiting switch every 4 ms. */
+    VariantTimer variantTimer;
     juce::uint32 keptBars = 0;
     int keptKey = 0;
     int keptMode = 0;
+    std::vector<melody::Note> keptNotes;
     /** Guards the composed melody; the audio thread only tries it. */
     juce::SpinLock melodyLock;
     std::atomic<int> melodyVersion { 0 };
     juce::uint64 melodySignatureHash = 0;
     juce::SpinLock userRhythmLock;
     std::atomic<bool> userRhythmOn { false };
+    /** The user style and rhythm as the saved state carries them; the rhythm under userRhythmLock. */
+    standin::UserParts userParts;
 
     //==============================================================================
     // Audio-thread engine state; reset by prepareToPlay where the host callbacks say so. [audio thread]
@@ -450,6 +526,14 @@ private:
     void refreshMelody();
     void restoreMidiOutDevices();
     void drainRecording();
+
+    //==============================================================================
+    // Saving and restoring for the sections and the undo history, with the hosted plug-in left out.
+    juce::MemoryBlock captureStrippedState();
+    void loadStrippedState (const juce::MemoryBlock& state);
+    void applyReadState (savedstate::ReadState& state);
+    void loadHostedPlugin (const savedstate::HostedPlugin& plugin);
+    void clearHostedPlugin();
 
     //==============================================================================
     // The steps of one block, in order.

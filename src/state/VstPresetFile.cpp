@@ -1,6 +1,8 @@
 #include "VstPresetFile.h"
 
 #include "FileReplace.h"
+#include "StateBlock.h"
+#include "StateWriter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,10 +17,6 @@ namespace presets
         constexpr size_t listHeaderSize = 8;
         constexpr size_t entrySize = 20;
         constexpr juce::int64 componentStateOffset = 48;
-
-        /** Root attributes that belong to the window rather than to the music. */
-        constexpr const char* windowAttributes[] = { "uiScale", "language", "moodSetsMode",
-                                                     "resultGuitar", "resultInstr", "scoreView" };
 
         juce::String codeAsHex (juce::uint32 code)
         {
@@ -55,23 +53,7 @@ namespace presets
 
     juce::MemoryBlock reducedPresetState (const juce::MemoryBlock& state)
     {
-        if (state.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
-            return {};
-
-        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
-
-        if (xml == nullptr)
-            return {};
-
-        for (const auto* name : windowAttributes)
-            xml->removeAttribute (name);
-
-        if (auto* variants = xml->getChildByName ("VARIANTS"))
-            xml->removeChildElement (variants, true);
-
-        juce::MemoryBlock reduced;
-        juce::AudioProcessor::copyXmlToBinary (*xml, reduced);
-        return reduced;
+        return savedstate::reducedState (state, savedstate::Reduction::preset);
     }
 
     juce::MemoryBlock makeVstPreset (const juce::MemoryBlock& componentState)
@@ -180,7 +162,7 @@ namespace presets
 
         const auto stateSize = static_cast<int> (state.getSize());
 
-        if (juce::AudioProcessor::getXmlFromBinary (state.getData(), stateSize) == nullptr)
+        if (savedstate::decodeXml (state.getData(), state.getSize()) == nullptr)
             return false;
 
         processor.setState (state.getData(), stateSize);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ParameterIds.h"
+#include "ChoiceLists.h"
+#include "ParameterLayout.h"
+#include "AppPreferences.h"
 #include "FileReplace.h"
 #include "PresetCommands.h"
 #include "PresetsFolder.h"
@@ -7,7 +11,8 @@
 #include "ScorePdf.h"
 #include "StateAccess.h"
 #include "VstPresetFile.h"
-#include "ParameterIds.h"
-#include "ChoiceLists.h"
-#include "ParameterLayout.h"
-#include "AppPreferences.h"
+#include "StateValues.h"
+#include "StateBlock.h"
+#include "StateContents.h"
+#include "StateWriter.h"
+#include "StateReader.h"
