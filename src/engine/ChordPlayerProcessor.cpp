@@ -439,7 +439,8 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     publishSoundingNotes();                                 // 21
     feedRecording();                                        // 22
     finishTransport (numSamples);                           // 23
-    routeParts();                                           // 24
+    splitParts (numSamples);                                // 24
+    routeParts();
     renderAndMix (buffer);                                  // 25
     feedTake (buffer);                                      // 26
     sendToDevices();                                        // 27
@@ -760,8 +761,6 @@ void ChordPlayerProcessor::playPreviews() noexcept {}
 void ChordPlayerProcessor::handleHostMidi (juce::MidiBuffer&) noexcept {}
 void ChordPlayerProcessor::runDrums() noexcept {}
 void ChordPlayerProcessor::feedDawPort() noexcept {}
-void ChordPlayerProcessor::publishSoundingNotes() noexcept {}
 void ChordPlayerProcessor::feedRecording() noexcept {}
-void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::feedTake (const juce::AudioBuffer<float>&) noexcept {}
 void ChordPlayerProcessor::sendToDevices() noexcept {}

@@ -378,6 +378,8 @@ public:
     juce::MidiBuffer chordMidi;
     juce::MidiBuffer bassMidi;
     juce::MidiBuffer pluginMidi;
+    /** Stays empty: the idle bass synthesiser renders it to finish its release tails. */
+    juce::MidiBuffer silentMidi;
     juce::AudioBuffer<float> chordBuffer;
     juce::AudioBuffer<float> melodyBuffer;
     juce::AudioBuffer<float> bassBuffer;
@@ -483,7 +485,9 @@ public:
     std::array<std::array<int, 128>, 16> correctedPitchHolds {};
     juce::MidiBuffer generatedMidi;
     juce::MidiBuffer playedMidi;
+    /** [message thread writes, audio thread takes] A note to audition once on the melody sound; -1 none. */
     std::atomic<int> auditionNote { -1 };
+    /** [audio thread] The audition note now sounding (-1 none) and the samples left until its note-off. */
     int auditionSounding = -1;
     int auditionRemaining = 0;
 
@@ -561,10 +565,24 @@ private:
     void feedRecording() noexcept;
     void finishTransport (int numSamples) noexcept;
     void routeParts() noexcept;
+    void splitParts (int numSamples) noexcept;
     void renderAndMix (juce::AudioBuffer<float>&) noexcept;
     void feedTake (const juce::AudioBuffer<float>&) noexcept;
     void sendToDevices() noexcept;
     void handOverMidi (juce::MidiBuffer& hostMidi) noexcept;
+
+    //==============================================================================
+    // The mix (steps 24 and 25). [audio thread]
+    /** Lets the hosted plug-in play the block's chord (and following bass) events; false when no instance is
+        loaded or its lock is busy, so the built-in sound plays them. */
+    bool renderHostedPlugin (int numSamples) noexcept;
+    /** The single audition note on the melody sound: starts, cuts and ends it in playedMidi. */
+    void playAuditionNote (int numSamples) noexcept;
+
+    /** The drum voices: a channel-10 event of the split starts a sample voice; renderDrums leaves the block's
+        drum sound in channels 0 and 1 of drumBuffer, which the mix adds after the reverb. */
+    void triggerDrum (const juce::MidiMessage& event, int samplePosition) noexcept;
+    void renderDrums (int numSamples) noexcept;
 
     /** The chord of currentSlot in the key in force there. */
     theory::Chord currentChord (int key, int mode) const noexcept;

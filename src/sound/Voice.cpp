@@ -54,6 +54,7 @@ namespace synth
         envelope.setParameters (parameters);
         envelope.reset();
         envelope.noteOn();
+        releasing = false;
     }
 
     juce::ADSR::Parameters Voice::startSampled (const Instrument& instrumentRow, int note, float v) noexcept
@@ -83,6 +84,12 @@ namespace synth
     {
         if (allowTailOff && envelope.isActive())
         {
+            // The synthesiser stops every voice of a pitch at each note-off and note-on of that pitch; a second
+            // note-off would restart the release from the lower level, so a re-struck note would never end.
+            if (releasing)
+                return;
+
+            releasing = true;
             envelope.noteOff();
 
             if (instrument == nullptr)

@@ -70,6 +70,7 @@ namespace synth
         float velocity = 0.0f;
         float gain = 0.0f; ///< level factor × envelope gives the output level
         juce::ADSR envelope;
+        bool releasing = false; ///< the note's release has begun
         SynthEngine synthEngine;
     };
 }

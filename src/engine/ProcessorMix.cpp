@@ -1,0 +1,205 @@
+#include "ChordPlayerProcessor.h"
+
+#include "Mix.h"
+
+// The sounding half of the block: the split of the generated events into parts, the hosted plug-in, the
+// synthesisers, the part levels and step-volume envelopes, the audition note, the mix, the reverb, the drums,
+// the soft clip and the meter; and the masks of the notes that sound.
+
+namespace
+{
+    float parameterValue (const std::atomic<float>* value, float fallback) noexcept
+    {
+        return value != nullptr ? value->load() : fallback;
+    }
+
+    constexpr int midiOnlyMode = 2;
+
+    void clearUnlessClear (juce::AudioBuffer<float>& buffer) noexcept
+    {
+        if (! buffer.hasBeenCleared())
+            buffer.clear();
+    }
+}
+
+//==============================================================================
+void ChordPlayerProcessor::publishSoundingNotes() noexcept
+{
+    const auto masks = mix::soundingMasks (activeNotes, correctedPitchHolds);
+
+    for (size_t i = 0; i < masks.size(); ++i)
+        soundingNotes[i / 2][i % 2] = masks[i];
+}
+
+void ChordPlayerProcessor::splitParts (int numSamples) noexcept
+{
+    // Grown only when a larger block arrives; a smaller one leaves the capacity alone.
+    for (auto* part : { &chordBuffer, &melodyBuffer, &bassBuffer })
+        if (part->getNumChannels() < 2 || part->getNumSamples() < numSamples)
+            part->setSize (2, numSamples, false, false, true);
+
+    clearUnlessClear (chordBuffer);
+    clearUnlessClear (bassBuffer);
+    chordMidi.clear();
+    bassMidi.clear();
+
+    for (const auto event : generatedMidi)
+    {
+        switch (mix::channelOf (event.data, event.numBytes))
+        {
+            case 10: triggerDrum (event.getMessage(), event.samplePosition); break;
+            case 2:  bassMidi.addEvent (event.data, event.numBytes, event.samplePosition); break;
+            case 3:  playedMidi.addEvent (event.data, event.numBytes, event.samplePosition); break;
+            default: chordMidi.addEvent (event.data, event.numBytes, event.samplePosition); break;
+        }
+    }
+}
+
+bool ChordPlayerProcessor::renderHostedPlugin (int numSamples) noexcept
+{
+    auto& slot = hostedPlugin;
+
+    // The message thread swaps the instance under this lock, so the instance is looked at only once it is held.
+    const juce::ScopedTryLock scope (slot.lock);
+    if (! scope.isLocked() || slot.instance == nullptr)
+        return false;
+
+    pluginMidi.clear();
+    auto handOver = [this, numSamples] (const juce::MidiBuffer& part)
+    {
+        for (const auto event : part)
+            if (event.samplePosition >= 0 && event.samplePosition < numSamples)
+                pluginMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+    };
+
+    handOver (chordMidi);
+    if (bassOnChordSound)
+        handOver (bassMidi);
+
+    auto& plugin = *slot.instance;
+    const auto outputs = juce::jmax (1, plugin.getTotalNumOutputChannels());
+    const auto channels = juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    const auto length = juce::jmax (numSamples, slot.blockSize);
+
+    if (slot.scratchAudio.getNumChannels() < channels || slot.scratchAudio.getNumSamples() < length)
+        slot.scratchAudio.setSize (channels, length, false, false, true);
+
+    juce::AudioBuffer<float> view (slot.scratchAudio.getArrayOfWritePointers(), channels, numSamples);
+    view.clear();
+    slot.scratchMidi.clear();
+    slot.scratchMidi.addEvents (pluginMidi, 0, -1, 0);
+    plugin.processBlock (view, slot.scratchMidi);
+
+    if (! view.hasBeenCleared())
+        for (int channel = 0; channel < 2; ++channel)
+            chordBuffer.addFrom (channel, 0, view, juce::jmin (channel, outputs - 1), 0, numSamples);
+
+    chordMidi.clear();
+    if (bassOnChordSound)
+        bassMidi.clear();
+
+    return true;
+}
+
+void ChordPlayerProcessor::playAuditionNote (int numSamples) noexcept
+{
+    const auto taken = auditionNote.exchange (-1);
+
+    if (taken < 0)
+    {
+        if (auditionSounding >= 0)
+        {
+            auditionRemaining -= juce::jmax (1, numSamples);
+            if (auditionRemaining <= 0)
+            {
+                playedMidi.addEvent (juce::MidiMessage::noteOff (mix::auditionChannel, auditionSounding, (juce::uint8) 0), 0);
+                auditionSounding = -1;
+            }
+        }
+
+        return;
+    }
+
+    if (auditionSounding >= 0)
+        playedMidi.addEvent (juce::MidiMessage::noteOff (mix::auditionChannel, auditionSounding, (juce::uint8) 0), 0);
+
+    auditionSounding = juce::jmin (taken, 127);
+    auditionRemaining = (int) (sampleRate * mix::auditionSeconds);
+
+    if ((int) parameterValue (params.midiOut, 0.0f) != midiOnlyMode)
+        playedMidi.addEvent (juce::MidiMessage::noteOn (mix::auditionChannel, auditionSounding, (juce::uint8) 100), 0);
+}
+
+//==============================================================================
+void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>& output) noexcept
+{
+    const auto& v = blockValues;
+    const auto numSamples = output.getNumSamples();
+
+    // The bass takes the chord sound while "bassSound" is 0; the synthesiser given up lets its notes ring out.
+    const auto bassTakesChordSound = (int) parameterValue (params.bassSound, 0.0f) == 0;
+    if (bassTakesChordSound != bassOnChordSound)
+    {
+        (bassOnChordSound ? chordBassSynth : bassSynth).allNotesOff (0, true);
+        bassOnChordSound = bassTakesChordSound;
+    }
+
+    renderHostedPlugin (numSamples);
+
+    auto& bassInUse = bassOnChordSound ? chordBassSynth : bassSynth;
+    auto& bassIdle = bassOnChordSound ? bassSynth : chordBassSynth;
+    chordSynth.renderNextBlock (chordBuffer, chordMidi, 0, numSamples);
+    bassInUse.renderNextBlock (bassBuffer, bassMidi, 0, numSamples);
+    silentMidi.clear();
+    bassIdle.renderNextBlock (bassBuffer, silentMidi, 0, numSamples);
+
+    const mix::StepClock clock { v.position, v.quartersPerSample, v.meter.barLength, v.grid.anchorPpq, v.grid.anchorBar };
+
+    const auto* bassLayer = patternContext.bassRhythm;
+    const auto bassEnvelope = bassLayer != nullptr && v.chordsOn && v.running && ! bassLayer->stepVolumes.empty();
+    mix::applyStepEnvelope (bassStepLevel, bassEnvelope ? bassLayer : nullptr, clock, numSamples, 1.0f, { &bassBuffer });
+
+    chordBuffer.applyGain (0, numSamples, mix::partLevel (v.velocity));
+    bassBuffer.applyGain (0, numSamples, mix::partLevel (v.bassVelocity));
+
+    // Always run: it also sets the chord and bass mix level.
+    const auto* style = patternContext.style;
+    const auto chordEnvelope = style != nullptr && v.chordsOn && v.running && style->chordEnvelope
+                               && ! style->chords.stepVolumes.empty();
+    mix::applyStepEnvelope (chordStepLevel, chordEnvelope ? &style->chords : nullptr, clock, numSamples,
+                            mix::partMixLevel, { &chordBuffer, &bassBuffer });
+
+    playAuditionNote (numSamples);
+
+    clearUnlessClear (melodyBuffer);
+    melodySynth.renderNextBlock (melodyBuffer, playedMidi, 0, numSamples);
+    melodyBuffer.applyGain (0, numSamples, parameterValue (params.melodyVolume, 0.8f) * mix::melodyMixLevel);
+
+    const auto numChannels = juce::jmin (output.getNumChannels(), getTotalNumOutputChannels());
+
+    if (numChannels > 0)
+    {
+        for (const auto* part : { &chordBuffer, &bassBuffer, &melodyBuffer })
+            mix::addStereoPart (output, numChannels, *part, numSamples);
+
+        reverb.setParameters (mix::reverbParameters (parameterValue (params.reverb, 0.25f)));
+
+        if (numChannels >= 2)
+            reverb.processStereo (output.getWritePointer (0), output.getWritePointer (1), numSamples);
+        else
+            reverb.processMono (output.getWritePointer (0), numSamples);
+    }
+
+    renderDrums (numSamples);
+
+    if (numChannels > 0)
+    {
+        mix::addStereoPart (output, numChannels, drumBuffer, numSamples);
+        mix::softClip (output, numChannels, numSamples);
+    }
+
+    ++blockCounter;
+
+    if (numChannels > 0)
+        outputLevel = mix::nextMeterLevel (outputLevel.load(), mix::peakOf (output, numChannels, numSamples));
+}
