@@ -28,13 +28,12 @@ class HostError (Exception):
     """A step of the host failed; the message holds what Ardour printed."""
 
 
-def find_tools ():
+def find_tools (scanner=None):
     """The Lua session tool, the exporter and the VST3 scanner, or None when Ardour 7 is not installed."""
     lua = shutil.which ("ardour7-lua")
     export = shutil.which ("ardour7-export")
-    scanner = next ((path for path in ("/usr/lib/ardour7/ardour-vst3-scanner",
-                                       "/usr/lib/x86_64-linux-gnu/ardour7/ardour-vst3-scanner")
-                     if os.access (path, os.X_OK)), None)
+    candidates = [scanner] if scanner else ["/usr/lib/ardour7/ardour-vst3-scanner"]
+    scanner = next ((path for path in candidates if os.access (path, os.X_OK)), None)
     if lua and export and scanner:
         return {"lua": lua, "export": export, "scanner": scanner}
     return None
@@ -151,8 +150,8 @@ s:save_state ('', false, false, false, false, false)
 close_session ()
 """ % {"folder": lua_string (folder), "name": lua_string (name), "track": lua_string (TRACK_NAME), "body": body})
 
-    def set_parameters (self, folder, name, values):
-        """Sets plug-in parameters by their names to normalised values through the host's controls."""
+    def parameters_lua (self, values):
+        """Lua that sets plug-in parameters, by their names, to normalised values through the host's controls."""
         lines = []
         for label, value in values.items ():
             lines.append ("""
@@ -166,20 +165,23 @@ do
   end
   if not found then error ('no parameter named ' .. %(label)s) end
 end""" % {"label": lua_string (label), "value": float (value)})
-        return self.edit_session ("setting parameters", folder, name, "\n".join (lines))
+        return "\n".join (lines)
+
+    def preset_lua (self, label):
+        """Lua that loads one of the plug-in's presets that Ardour lists, by its label."""
+        return """
+do
+  local record = plug:preset_by_label (%(label)s)
+  if record == nil or not record.valid then error ('Ardour lists no preset ' .. %(label)s) end
+  if not plug:load_preset (record) then error ('Ardour could not load the preset ' .. %(label)s) end
+end
+""" % {"label": lua_string (label)}
+
+    def set_parameters (self, folder, name, values):
+        return self.edit_session ("setting parameters", folder, name, self.parameters_lua (values))
 
     def load_preset (self, folder, name, label):
-        """Loads one of the plug-in's presets that Ardour lists, by its label."""
-        return self.edit_session ("loading the preset " + label, folder, name, """
-local labels = ''
-local record = nil
-for pr in plug:get_presets ():iter () do
-  labels = labels .. ' [' .. pr.label .. ']'
-  if pr.label == %(label)s then record = pr end
-end
-if record == nil then error ('Ardour lists no preset ' .. %(label)s .. '; it lists:' .. labels) end
-if not plug:load_preset (record) then error ('Ardour could not load the preset ' .. %(label)s) end
-""" % {"label": lua_string (label)})
+        return self.edit_session ("loading the preset " + label, folder, name, self.preset_lua (label))
 
     def region_notes (self, folder, name):
         """The pitches of the notes that Ardour reads from the track's MIDI regions, in time order."""
@@ -300,6 +302,19 @@ def plugin_chunk (session):
     raise HostError ("the session %s holds no VST3 plug-in state" % session)
 
 
+def replace_plugin_chunk (session, image):
+    """Writes a new VST3 state for the plug-in into the saved session; Ardour hands it to the plug-in on load."""
+    tree = ElementTree.parse (session)
+    for processor in tree.getroot ().iter ("Processor"):
+        if processor.get ("type") == "vst3":
+            chunk = processor.find ("vst3/chunk")
+            if chunk is not None:
+                chunk.text = base64.b64encode (image).decode ("ascii")
+                tree.write (session, encoding="UTF-8", xml_declaration=True)
+                return
+    raise HostError ("the session %s holds no VST3 plug-in state" % session)
+
+
 def preset_chunks (image):
     """The chunks of a VST3 preset-file image by their four-letter ids, and its class id."""
     if len (image) < 48 or image[:4] != b"VST3":
@@ -318,8 +333,9 @@ def preset_chunks (image):
     return class_id, chunks
 
 
-def write_vstpreset (path, class_id, chunks):
-    """A Steinberg preset file: header, the data chunks, then the chunk list."""
+def preset_image (class_id, chunks):
+    """A VST3 preset-file image (what a .vstpreset file and Ardour's saved state hold): header, the data
+    chunks, then the chunk list."""
     body = b""
     entries = []
     offset = 48
@@ -330,8 +346,7 @@ def write_vstpreset (path, class_id, chunks):
     header = b"VST3" + struct.pack ("<i", 1) + class_id + struct.pack ("<q", offset)
     listing = b"List" + struct.pack ("<i", len (entries))
     listing += b"".join (chunk_id + struct.pack ("<qq", o, s) for chunk_id, o, s in entries)
-    with open (path, "wb") as out:
-        out.write (header + body + listing)
+    return header + body + listing
 
 
 def juce_state_xml (component):
