@@ -25,6 +25,9 @@ CHORDS = [(60, 64, 67), (64, 67, 71, 74), (57, 60, 64), (53, 57, 60)]
 EDITED_SLOT, EDITED_DEGREE = 1, 1
 EDITED_CHORD = (62, 65, 69)
 CHORD_VOLUME = 45
+# Every session plays the chords and the bass on "Synth: piano" (row 17 of 62): the sampled default streams
+# its samples in the background, and an export faster than real time would race that loader.
+BASE = {"Chord sound": 17 / 61}
 
 SILENCE = 1.0e-4
 arguments = None
@@ -121,10 +124,11 @@ def tearDownModule ():
     shutil.rmtree (work, ignore_errors=True)
 
 
-def new_session (ardour, name, midi):
+def new_session (ardour, name, midi, values=None):
     folder = os.path.join (work, name)
     ardour.create_session (folder, name, PLUGIN)
     host.add_midi_region (folder, name, midi, BARS)
+    ardour.set_parameters (folder, name, dict (BASE, **(values or {})))
     return folder
 
 
@@ -134,22 +138,20 @@ def build_renders ():
     midi = os.path.join (work, "chords.mid")
     host.write_chord_midi (midi, CHORDS)
 
-    # 1. The defaults: the file through a new session.
+    # 1. The defaults (but the chord sound): the file through a new session.
     folder = new_session (ardour, "defaults", midi)
     states["regionNotes"] = ardour.region_notes (folder, "defaults")
     ardour.export (folder, "defaults", os.path.join (work, "defaults.wav"))
     renders["defaults"] = host.read_wav (os.path.join (work, "defaults.wav"))
 
     # 2. The host alone plays the file: the plug-in's own chain is switched off.
-    folder = new_session (ardour, "fileonly", midi)
-    ardour.set_parameters (folder, "fileonly", {"Progression plays": 0.0})
+    folder = new_session (ardour, "fileonly", midi, {"Progression plays": 0.0})
     ardour.export (folder, "fileonly", os.path.join (work, "fileonly.wav"))
     renders["fileonly"] = host.read_wav (os.path.join (work, "fileonly.wav"))
 
     # 3. "Chord volume" through the host's parameter control, saved by Ardour with the plug-in's state; then a
     #    chain edit in that saved state. A new process renders it.
-    folder = new_session (ardour, "edited", midi)
-    ardour.set_parameters (folder, "edited", {"Chord volume": CHORD_VOLUME / 127})
+    folder = new_session (ardour, "edited", midi, {"Chord volume": CHORD_VOLUME / 127})
     session = host.session_file (folder, "edited")
     class_id, chunks = host.preset_chunks (host.plugin_chunk (session))
     text, trailer = host.juce_state_xml (chunks["Comp"])
@@ -219,6 +221,7 @@ class StateRoundTripThroughArdour (unittest.TestCase):
             with self.subTest (save=name):
                 self.assertEqual (EDITED_DEGREE, slot_degree (states[name], EDITED_SLOT), states[name])
                 self.assertEqual (float (CHORD_VOLUME), parameter (states[name], "velocity"))
+                self.assertEqual (17.0, parameter (states[name], "chordSound"))
 
     def test_reopened_session_renders_the_same (self):
         first, second = renders["first"][2], renders["second"][2]
