@@ -249,8 +249,10 @@ class StateRoundTripThroughArdour (unittest.TestCase):
         self.assertLess (mean (edited), 0.9 * mean (defaults),
                          "Chord volume %d did not lower the render: RMS per bar %s, defaults %s"
                          % (CHORD_VOLUME, edited, defaults))
-        energy = chroma (renders["first"], EDITED_SLOT)
-        self.assertGreater (share (energy, EDITED_CHORD), share (energy, CHORDS[EDITED_SLOT]),
+        # The track's own notes (the default chords) sound through the played melody as well, so the edited
+        # bar is compared with the same bar of the defaults: the edit must move it towards the new chord.
+        edited_bar, default_bar = chroma (renders["first"], EDITED_SLOT), chroma (renders["defaults"], EDITED_SLOT)
+        self.assertGreater (share (edited_bar, EDITED_CHORD), share (default_bar, EDITED_CHORD) + 0.1,
                             "the edited slot does not sound its new chord")
 
 
