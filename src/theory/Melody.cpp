@@ -266,6 +266,101 @@ namespace melody
             return cost;
         }
 
+        /** What the pitch stage knows of one onset. */
+        struct Moment
+        {
+            double time = 0.0;
+            bool onBeat = false;
+            bool longPhraseEnd = false;
+            bool lastNote = false;
+            bool leapWelcome = false;
+        };
+
+        /** The melody's range, contour and memory of its last note. */
+        struct Voice
+        {
+            int lowest = 0;
+            int highest = -1;
+            float contourBase = 0.0f;
+            float onBeatWeight = 0.0f;      // of a tone outside the chord
+            float offBeatWeight = 0.0f;
+            float randomWeight = 0.0f;
+            int previousPitch = -1;
+            int previousMotion = 0;
+        };
+
+        Voice voiceFor (const Context& c, MelodyRandom& random)
+        {
+            const auto x = c.complexity;
+            const auto centre = rangeCentre (c.settings);
+            const auto span = (int) std::round (6.0f + 10.0f * x);
+
+            Voice voice;
+            voice.lowest = juce::jmax (c.settings.lowNote, centre - span);
+            voice.highest = juce::jmin (c.settings.highNote, centre + span);
+            voice.contourBase = (float) (centre - 3 + (random.nextFive() - 2));
+            voice.onBeatWeight = 0.25f + 2.6f * std::pow (1.0f - x, 1.5f);
+            voice.offBeatWeight = 0.45f - 0.35f * x;
+            voice.randomWeight = 0.7f + 1.1f * x;
+            return voice;
+        }
+
+        /** The cheapest allowed pitch of the range, ties to the lower, or -1; one draw per allowed candidate. */
+        int cheapestPitch (const Context& c, const Voice& voice, const Harmony& harmony, const Moment& moment,
+                           MelodyRandom& random)
+        {
+            const auto phrase = (double) c.phraseLength;
+            const auto arch = std::sin (juce::MathConstants<double>::pi * std::fmod (moment.time / c.barLength, phrase)
+                                        / phrase);
+            const auto target = voice.contourBase + 7.0f * (float) arch;
+            const auto& chord = harmony.chord;
+            const auto second = theory::pitchClass (chord.root + chord.intervals[1]);
+            const auto outsideWeight = (harmony.outsideKey ? 0.8f : 0.0f)
+                                       + (moment.onBeat ? voice.onBeatWeight : voice.offBeatWeight);
+
+            int best = -1;
+            auto bestTotal = 0.0f;
+
+            for (int p = voice.lowest; p <= voice.highest; ++p)
+            {
+                const auto pc = theory::pitchClass (p);
+
+                if (! harmony.allowed[(size_t) pc])
+                    continue;
+
+                const auto chordTone = harmony.inChord[(size_t) pc];
+                auto cost = voice.previousPitch < 0 ? 0.0f
+                                                    : motionCost (c, p - voice.previousPitch, voice.previousMotion,
+                                                                  moment.leapWelcome);
+
+                if (! chordTone)
+                    cost += outsideWeight;
+
+                if (moment.longPhraseEnd)
+                {
+                    if (! chordTone)
+                        cost += 4.0f;
+
+                    if (pc == chord.root || pc == second)
+                        cost -= 0.6f;
+
+                    if (moment.lastNote && pc == harmony.tonic)
+                        cost -= 1.0f;
+                }
+
+                const auto total = (0.14f * std::abs ((float) p - target) + cost)
+                                   + random.nextFloat() * voice.randomWeight;
+
+                if (best < 0 || total < bestTotal)
+                {
+                    best = p;
+                    bestTotal = total;
+                }
+            }
+
+            return best;
+        }
+
         void composeNotes (std::vector<Note>& notes, Context& c)
         {
             const auto& settings = c.settings;
@@ -286,16 +381,7 @@ namespace melody
             if (fromUser)
                 c.step = 0.25;
 
-            const auto i = c.intensity;
-            const auto x = c.complexity;
-            const auto centre = rangeCentre (settings);
-            const auto span = (int) std::round (6.0f + 10.0f * x);
-            const auto lowest = juce::jmax (settings.lowNote, centre - span);
-            const auto highest = juce::jmin (settings.highNote, centre + span);
-            const auto contourBase = (float) (centre - 3 + (random.nextFive() - 2));
-            const auto offBeatWeight = 0.45f - 0.35f * x;
-            const auto onBeatWeight = 0.25f + 2.6f * std::pow (1.0f - x, 1.5f);
-            const auto randomWeight = 0.7f + 1.1f * x;
+            auto voice = voiceFor (c, random);
 
             // The harmony depends only on the sounding slot.
             std::array<Harmony, theory::Progression::capacity> harmonies;
@@ -305,73 +391,30 @@ namespace melody
 
             notes.reserve (onsets.size());
 
-            int previousPitch = -1;
-            int previousMotion = 0;
-
             for (size_t n = 0; n < onsets.size(); ++n)
             {
                 const auto& onset = onsets[n];
                 const auto t = onset.time;
                 const auto next = n + 1 < onsets.size() ? onsets[n + 1].time : c.totalBeats;
                 const auto gap = next - t;
-                const auto onBeat = onGrid (t, c.beatLength);
-                const auto lastNote = next >= c.totalBeats - 1e-6;
                 const auto barIndex = (int) std::floor (t / c.barLength + 1e-9);
-                const auto longPhraseEnd = gap >= 1.5 * c.beatLength
-                                           && (barIndex % c.phraseLength == c.phraseLength - 1 || lastNote);
+
+                Moment moment;
+                moment.time = t;
+                moment.onBeat = onGrid (t, c.beatLength);
+                moment.lastNote = next >= c.totalBeats - 1e-6;
+                moment.longPhraseEnd = gap >= 1.5 * c.beatLength
+                                       && (barIndex % c.phraseLength == c.phraseLength - 1 || moment.lastNote);
+
                 const auto& harmony = harmonies[(size_t) slotAtTime (c.chain, settings, t + 1e-6)];
-                const auto leapWelcome = random.nextFloat() < 0.4f * x * x;
+                moment.leapWelcome = random.nextFloat() < 0.4f * c.complexity * c.complexity;
 
                 int pitch = -1;
 
                 if (fromUser && onset.degree != 99)
-                {
                     pitch = degreeContextOf (harmony, settings).pitchOfDegree (onset.degree);
-                }
-                else if (lowest <= highest)
-                {
-                    const auto target = contourBase
-                                        + 7.0f * (float) std::sin (juce::MathConstants<double>::pi
-                                                                   * std::fmod (t / c.barLength, (double) c.phraseLength)
-                                                                   / c.phraseLength);
-                    const auto& chord = harmony.chord;
-                    const auto second = theory::pitchClass (chord.root + chord.intervals[1]);
-                    auto bestCost = 0.0f;
-
-                    for (int p = lowest; p <= highest; ++p)
-                    {
-                        const auto pc = theory::pitchClass (p);
-
-                        if (! harmony.allowed[(size_t) pc])
-                            continue;
-
-                        const auto chordTone = harmony.inChord[(size_t) pc];
-                        auto cost = previousPitch < 0 ? 0.0f : motionCost (c, p - previousPitch, previousMotion, leapWelcome);
-
-                        if (! chordTone)
-                            cost += (harmony.outsideKey ? 0.8f : 0.0f) + (onBeat ? onBeatWeight : offBeatWeight);
-
-                        if (longPhraseEnd)
-                        {
-                            if (! chordTone)
-                                cost += 4.0f;
-
-                            if (pc == chord.root || pc == second)
-                                cost -= 0.6f;
-
-                            if (lastNote && pc == harmony.tonic)
-                                cost -= 1.0f;
-                        }
-
-                        const auto total = (0.14f * std::abs ((float) p - target) + cost) + random.nextFloat() * randomWeight;
-
-                        if (pitch < 0 || total < bestCost)
-                        {
-                            pitch = p;
-                            bestCost = total;
-                        }
-                    }
-                }
+                else if (voice.lowest <= voice.highest)
+                    pitch = cheapestPitch (c, voice, harmony, moment, random);
 
                 if (pitch < 0)
                     continue;
@@ -384,20 +427,21 @@ namespace melody
                 }
                 else
                 {
-                    if (gap > 1.5 * c.beatLength && random.nextFloat() < 0.35f + 0.3f * i)
+                    if (gap > 1.5 * c.beatLength && random.nextFloat() < 0.35f + 0.3f * c.intensity)
                         length = juce::jmax (c.step, gap * (0.5 + 0.2 * (double) random.nextFloat()));
 
                     length = juce::jmax (0.1, length * 0.92);
                 }
 
                 const auto barStart = std::fmod (t, c.barLength) < 1e-6;
-                const auto level = 62.0f + 30.0f * i * (onBeat ? 1.0f : 0.7f) + (barStart ? 8.0f : 0.0f)
-                                   + 8.0f * random.nextFloat() + (onset.accent ? 18.0f : 0.0f);
+                const auto level = 62.0f + 30.0f * c.intensity * (moment.onBeat ? 1.0f : 0.7f)
+                                   + (barStart ? 8.0f : 0.0f) + 8.0f * random.nextFloat()
+                                   + (onset.accent ? 18.0f : 0.0f);
 
                 notes.push_back ({ t, length, pitch, juce::jlimit (30, 127, (int) level) });
 
-                previousMotion = previousPitch < 0 ? 0 : pitch - previousPitch;
-                previousPitch = pitch;
+                voice.previousMotion = voice.previousPitch < 0 ? 0 : pitch - voice.previousPitch;
+                voice.previousPitch = pitch;
             }
         }
     }

@@ -329,7 +329,8 @@ TEST (MelodyUserRhythm, DegreesCountAllowedStepsFromTheChordRoot)
     ASSERT_TRUE (context.has_value());
     EXPECT_EQ (context->reference, 72);
 
-    const std::array<bool, 12> allowed { true, false, true, false, true, false, false, true, false, true, false, false };
+    const std::array<bool, 12> allowed { true, false, true, false, true, false,
+                                         false, true, false, true, false, false };
     EXPECT_EQ (context->allowed, allowed);
 
     struct Case { int degree, pitch; };
