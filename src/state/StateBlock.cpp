@@ -29,14 +29,25 @@ namespace savedstate
             return length;
         }
 
-        /** True when the framework's parser can be given the text: no element lies deeper than the limit, and
-            no processing instruction stands inside an element (followed by text, the parser loops forever on
-            it). Counts opening and closing tags, skipping declarations, comments, CDATA and quoted attribute
-            values. */
+        /** True when the framework's parser can be given the text: no processing instruction but a leading
+            declaration (one followed by text sends the parser into an endless loop), and no element deeper
+            than the limit. Counts opening and closing tags, skipping declarations, comments, CDATA and quoted
+            attribute values. */
         bool safeToParse (const char* text, size_t length, int limit)
         {
             int depth = 0;
             size_t i = 0;
+
+            while (i < length && juce::CharacterFunctions::isWhitespace (text[i]))
+                ++i;
+
+            if (i + 1 < length && text[i] == '<' && text[i + 1] == '?')
+                i = skipPast (text, length, i, "?>");
+
+            // The writer escapes every '<' in values, so only the declaration above ever starts with "<?".
+            for (auto j = i; j + 1 < length; ++j)
+                if (text[j] == '<' && text[j + 1] == '?')
+                    return false;
 
             while (i < length)
             {
@@ -61,9 +72,6 @@ namespace savedstate
                 }
                 else if (i + 1 < length && (text[i + 1] == '?' || text[i + 1] == '!'))
                 {
-                    if (depth > 0 && text[i + 1] == '?')
-                        return false;
-
                     i = skipPast (text, length, i, ">");
                 }
                 else

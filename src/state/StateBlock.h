@@ -12,8 +12,8 @@ namespace savedstate
     juce::MemoryBlock encodeXml (const juce::XmlElement& root);
 
     /** The XML tree of a wrapped block, or null when the block is too short, has the wrong magic, a zero length,
-        text that is not UTF-8, nesting deeper than the state ever has, a processing instruction inside an
-        element, or text that does not parse. The tree
+        text that is not UTF-8, nesting deeper than the state ever has, a processing instruction after the
+        declaration, or text that does not parse. The tree
         comes back normalised (normaliseElements). */
     std::unique_ptr<juce::XmlElement> decodeXml (const void* data, size_t size);
 

@@ -465,10 +465,22 @@ TEST (StateReader, ARepeatedAttributeCountsOnceWithItsFirstValue)
     EXPECT_EQ (key->getStringAttribute ("value"), "1");
 }
 
-TEST (StateReader, AProcessingInstructionInsideAnElementIsRefused)
+TEST (StateReader, AProcessingInstructionAfterTheDeclarationIsRefused)
 {
     // Followed by text, it sent the framework's parser into an endless loop.
     EXPECT_FALSE (read (rawBlockOf ("<PARAMS><PARAM a<?xml version=\"1.0\"?>text</PARAMS>")).has_value());
     EXPECT_FALSE (read (rawBlockOf ("<PARAMS><?pi x?>text</PARAMS>")).has_value());
+    EXPECT_FALSE (read (rawBlockOf ("<PARAMS><P a=\"1\" b=#0\" c<?xml?>d=\"2\"/>text</PARAMS>")).has_value());
     EXPECT_TRUE (read (rawBlockOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMS><!-- note -->text</PARAMS>")).has_value());
+}
+
+TEST (StateReader, BlocksTheFuzzerFoundAreRefusedAtOnce)
+{
+    for (const auto& file : juce::File (QUORVELLE_TEST_DATA).getChildFile ("state").findChildFiles (juce::File::findFiles, false, "*.state"))
+    {
+        SCOPED_TRACE (file.getFileName());
+        juce::MemoryBlock block;
+        ASSERT_TRUE (file.loadFileAsData (block));
+        EXPECT_FALSE (read (block).has_value());
+    }
 }
