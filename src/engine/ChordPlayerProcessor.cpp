@@ -365,7 +365,8 @@ void ChordPlayerProcessor::replaceProgression (const theory::Progression& chain)
 theory::KeyInForce ChordPlayerProcessor::keyAtSelection()
 {
     const auto chain = copyProgression();
-    const auto start = (selectedSlot < 0 || selectedSlot >= chain.count) ? chain.count - 1 : selectedSlot;
+    const auto selected = selectedSlot.load();
+    const auto start = (selected < 0 || selected >= chain.count) ? chain.count - 1 : selected;
     return chain.keyInForce (start, intValueOf (params.key), intValueOf (params.mode));
 }
 

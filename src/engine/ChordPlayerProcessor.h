@@ -422,7 +422,9 @@ public:
     //==============================================================================
     // Interface settings carried by the saved state. [message thread]
     bool moodSetsMode = true;
-    int selectedSlot = -1;
+    /** [message thread writes, audio thread reads] The selected slot, -1 for none: the key in force while
+        stopped is taken from it. */
+    std::atomic<int> selectedSlot { -1 };
     juce::uint32 selectionMask = 0;
     int viewIndex = 0;
     float uiScale = 0.8f;

@@ -63,7 +63,7 @@ void ChordPlayerProcessor::findLiveInputKey() noexcept
     if (blockChain.count <= 0)
         return;
 
-    auto index = v.running ? playingSlot.load() : selectedSlot;
+    auto index = v.running ? playingSlot.load() : selectedSlot.load();
     if (index < 0 || index >= blockChain.count)
         index = blockChain.count - 1;
 

@@ -152,7 +152,7 @@ TEST (ProcessorLifetime, NewInstanceHoldsTheDefaultChain)
         EXPECT_EQ (slot.bassSemi, -1);
     }
 
-    EXPECT_EQ (processor.selectedSlot, -1);
+    EXPECT_EQ (processor.selectedSlot.load(), -1);
     EXPECT_EQ (processor.playingSlot.load(), -1);
     EXPECT_DOUBLE_EQ (processor.tempo.load(), 120.0);
     EXPECT_FALSE (processor.playing.load());
