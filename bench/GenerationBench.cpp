@@ -60,9 +60,7 @@ namespace
         setParameter (processor, ParameterIds::humanizeVel, 0.3f);
 
         RunningPlayHead host;
-        processor.setPlayHead (&host);
-        processor.setRateAndBufferSizeDetails (48000.0, blockSize);
-        processor.prepareToPlay (48000.0, blockSize);
+        prepareAt48k (processor, host, blockSize);
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;

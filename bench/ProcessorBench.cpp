@@ -25,9 +25,7 @@ namespace
 
         ChordPlayerProcessor processor;
         RunningPlayHead playHead;
-        processor.setPlayHead (&playHead);
-        processor.setRateAndBufferSizeDetails (48000.0, blockSize);
-        processor.prepareToPlay (48000.0, blockSize);
+        prepareAt48k (processor, playHead, blockSize);
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;

@@ -18,3 +18,11 @@ struct RunningPlayHead : public juce::AudioPlayHead
 
     juce::int64 samplePosition = 0;
 };
+
+/** Attaches the play head and prepares the processor for blocks of blockSize samples at 48 kHz. */
+inline void prepareAt48k (juce::AudioProcessor& processor, RunningPlayHead& host, int blockSize)
+{
+    processor.setPlayHead (&host);
+    processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+    processor.prepareToPlay (48000.0, blockSize);
+}
