@@ -2,8 +2,6 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <limits>
-
 namespace samples
 {
     bool decodeOgg (Bytes bytes, DecodedAudio& result)
@@ -20,9 +18,15 @@ namespace samples
         if (reader == nullptr || reader->numChannels == 0)
             return false;
 
+        // The declared length comes from the stream itself, so a damaged or crafted one could ask for gigabytes:
+        // no sound of an instrument or a kit is longer than a minute, and none is played above 192 kHz.
+        constexpr double longestSoundSeconds = 60.0;
+        constexpr double highestRate = 192000.0;
+
         const auto length = reader->lengthInSamples;
 
-        if (length <= 0 || length > std::numeric_limits<int>::max())
+        if (length <= 0 || ! (reader->sampleRate > 0.0 && reader->sampleRate <= highestRate)
+            || (double) length > longestSoundSeconds * reader->sampleRate)
             return false;
 
         const auto frames = static_cast<int> (length);

@@ -42,6 +42,10 @@ namespace savedstate
         int key = 0;                // pitch class the notes were kept in
         int mode = 0;               // row of theory::modes
         std::vector<melody::Note> notes;
+
+        /** The most notes bars 0-31 can hold: one a step at the composer's finest grid. Stored states with
+            more are damaged or crafted, and reading or writing them would stall every save. */
+        static constexpr size_t maximumNotes = 32 * 1024;
     };
 
     /** The three sections, the child "VARIANTS"; the active one's entry is never written. */

@@ -194,6 +194,9 @@ namespace savedstate
 
             for (const auto* child : element->getChildIterator())
             {
+                if (kept.notes.size() >= KeptMelody::maximumNotes)
+                    break;
+
                 melody::Note note;
                 note.start = readDouble (*child, "start", 0.0);
                 note.length = readDouble (*child, "length", 0.0);

@@ -91,9 +91,15 @@ namespace savedstate
             element->setAttribute ("key", kept.key);
             element->setAttribute ("mode", kept.mode);
 
-            for (const auto& note : kept.notes)
+            // Appending walks the whole child list each time; prepending from the last note builds the same list
+            // in linear time.
+            const auto count = juce::jmin (kept.notes.size(), KeptMelody::maximumNotes);
+
+            for (auto i = count; i-- > 0;)
             {
-                auto* child = element->createNewChildElement ("NOTE");
+                const auto& note = kept.notes[i];
+                auto* child = new juce::XmlElement ("NOTE");
+                element->prependChildElement (child);
                 child->setAttribute ("start", note.start);
                 child->setAttribute ("length", note.length);
                 child->setAttribute ("pitch", note.pitch);

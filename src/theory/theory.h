@@ -30,6 +30,7 @@
 #include "MeterGroove.h"
 #include "DrumPieces.h"
 
+#include "JsonParse.h"
 #include "UserRhythm.h"
 #include "UserRhythmState.h"
 #include "UserStyleGrid.h"

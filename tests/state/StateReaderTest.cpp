@@ -484,3 +484,31 @@ TEST (StateReader, BlocksTheFuzzerFoundAreRefusedAtOnce)
         EXPECT_FALSE (read (block).has_value());
     }
 }
+
+TEST (StateReader, KeptNotesStopAtWhatThirtyTwoBarsHoldAndKeepTheirOrder)
+{
+    savedstate::StateContents contents;
+    contents.kept.bars = 1;
+
+    for (int i = 0; i < 80000; ++i)
+        contents.kept.notes.push_back ({ i * 0.125, 0.125, 60 + i % 12, 90 });
+
+    const auto block = savedstate::writeState (std::make_unique<juce::XmlElement> ("PARAMS"), contents);
+    const auto state = read (block);
+    ASSERT_TRUE (state.has_value());
+    ASSERT_EQ (state->kept.notes.size(), savedstate::KeptMelody::maximumNotes);
+
+    for (size_t i = 0; i < state->kept.notes.size(); i += 997)
+    {
+        EXPECT_DOUBLE_EQ (state->kept.notes[i].start, (double) i * 0.125);
+        EXPECT_EQ (state->kept.notes[i].pitch, 60 + (int) (i % 12));
+    }
+
+    // A stored block holding more notes than the writer ever writes is read only up to the cap.
+    juce::MemoryOutputStream text;
+    text << "<PARAMS><MELODYKEEP bars=\"1\">";
+    for (int i = 0; i < 40000; ++i)
+        text << "<NOTE start=\"" << i << "\" length=\"1\" pitch=\"60\" velocity=\"90\"/>";
+    text << "</MELODYKEEP></PARAMS>";
+    EXPECT_EQ (readXml (text.toString()).kept.notes.size(), savedstate::KeptMelody::maximumNotes);
+}
