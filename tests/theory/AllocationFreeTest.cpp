@@ -20,8 +20,17 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
+// Every form that frees with std::free must allocate with std::malloc, nothrow ones included (the standard
+// library's temporary buffers use those), or a sanitizer sees memory from its own new freed with free.
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++allocationCount;
+    return std::malloc (size > 0 ? size : 1);
+}
+
 void operator delete (void* memory) noexcept { std::free (memory); }
 void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
+void operator delete (void* memory, const std::nothrow_t&) noexcept { std::free (memory); }
 
 using namespace theorytest;
 
