@@ -19,6 +19,7 @@ TEST (GuitarShapes, EachSourceGivesItsKnownShape)
         { "Bbaug needs the fret search",         chordOf (10, aug),      "x 1 0 3 3 2", 1, "-" },
         { "C/E plays the bass on the open E",    chordOf (0, major, 4),  "0 3 2 0 1 0", 1, "-" },
         { "C11 leaves out the third",            chordOf (0, eleven),    "x 3 0 3 3 1", 1, "-" },
+        { "C11/E plays the third it leaves out", chordOf (0, eleven, 4), "0 1 0 0 1 1", 1, "-" },
         { "G7 from the open table",              chordOf (7, dom7),      "3 2 0 0 0 1", 1, "-" },
         { "a bass equal to the root is no bass", chordOf (0, major, 0),  "x 3 2 0 1 0", 1, "-" },
     };

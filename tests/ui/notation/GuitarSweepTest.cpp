@@ -31,15 +31,15 @@ namespace
         for (int i = 0; i < chord.count; ++i)
             r.allowed.insert (pc (i));
 
-        if (chord.bass >= 0)
-            r.allowed.insert (chord.bass);
-        else
-            r.required.insert (chord.root);
-
         const bool eleventh = isDominantEleventh (chord);
 
         if (eleventh)
             r.allowed.erase (pc (1));
+
+        if (chord.bass >= 0)
+            r.allowed.insert (chord.bass);
+        else
+            r.required.insert (chord.root);
 
         if (chord.count >= 2 && ! eleventh) r.required.insert (pc (1));
         if (chord.count >= 4) r.required.insert (pc (3));
@@ -178,13 +178,9 @@ TEST (GuitarSweep, EveryShapeAndVariantIsPlayableAndHoldsTheChord)
             expectPlayable (shape, guitar::guitarTuning, r, 4);
     }
 
-    // Over its third the dominant eleventh cannot be played: that third is the tone the shapes leave out.
-    std::vector<std::string> expected;
-
-    for (int root = 0; root < 12; ++root)
-        expected.push_back (nameOf (chordOf (root, 20, (root + 4) % 12)));
-
-    EXPECT_EQ (unplayable, expected);
+    // The dominant eleventh over its third counts too: the shapes leave that third out, but not when it is
+    // the bass asked for.
+    EXPECT_EQ (unplayable, std::vector<std::string> {});
 }
 
 TEST (UkuleleSweep, EveryShapeAndVariantIsPlayableAndHoldsTheChord)

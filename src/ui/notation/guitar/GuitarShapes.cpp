@@ -33,9 +33,6 @@ namespace guitar
             for (int i = 0; i < count; ++i)
                 roles.allowed |= 1u << tone (i);
 
-            if (roles.hasBass)
-                roles.allowed |= 1u << roles.bassPc;
-
             if (count >= 2) roles.tone1 = tone (1);
             if (count >= 3) roles.tone2 = tone (2);
             if (count >= 4) roles.tone3 = tone (3);
@@ -48,6 +45,11 @@ namespace guitar
                 roles.allowed &= ~(1u << roles.tone1);
                 roles.tone1 = -1;
             }
+
+            // A bass asked for is played even when it is the eleventh chord's left-out third: without it the
+            // chord over its third would have no shape at all.
+            if (roles.hasBass)
+                roles.allowed |= 1u << roles.bassPc;
 
             return roles;
         }
