@@ -2,6 +2,7 @@
 #include "ShapeTables.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 
 namespace guitar
@@ -184,25 +185,65 @@ namespace guitar
             return options;
         }
 
-        // Visits the combinations in the order that decides ties, string 0 in the outermost loop and string 5 in
-        // the innermost, leaving out only branches that the first rules reject whatever the higher strings do:
-        // too few strings left to sound three, no bass on the lowest strings, two gaps inside the shape.
-        template <typename Visit>
-        void forEachCombination (const WindowOptions& options, int bassPc, int maxLowest, Visit&& visit)
+        // The pitch classes that must sound whatever else the shape holds.
+        unsigned requiredTones (const ToneRoles& roles)
         {
+            unsigned mask = roles.hasBass ? 0u : 1u << roles.root;
+
+            for (int pc : { roles.tone1, roles.tone3, roles.top })
+                if (pc >= 0)
+                    mask |= 1u << pc;
+
+            return mask;
+        }
+
+        // Visits the combinations in the order that decides ties, string 0 in the outermost loop and string 5 in
+        // the innermost, leaving out only branches that the rules reject whatever the higher strings do: too few
+        // strings left to sound three, no bass on the lowest strings, two gaps inside the shape, a required tone
+        // that the strings left cannot add, an open string beside a fret too high for it.
+        template <typename Visit>
+        void forEachCombination (const WindowOptions& options, const ToneRoles& roles, int maxLowest, int maxOpenFret,
+                                 Visit&& visit)
+        {
+            const unsigned required = requiredTones (roles);
+            unsigned reachable[7] {};
+
+            for (int s = 5; s >= 0; --s)
+            {
+                reachable[s] = reachable[s + 1];
+
+                for (int k = 0; k < options.count[s]; ++k)
+                    if (options.values[s][k] >= 0)
+                        reachable[s] |= 1u << pitchClass (guitarTuning[s] + options.values[s][k]);
+            }
+
             int frets[6];
 
-            const auto step = [&] (const auto& self, int s, int sounding, int lowest, int gaps, int pending) -> void
+            struct Path
             {
+                int sounding, lowest, gaps, pending, open, highFret;
+                unsigned pcs;
+            };
+
+            const auto step = [&] (const auto& self, int s, const Path& path) -> void
+            {
+                if (path.open > 0 && path.highFret > maxOpenFret)
+                    return;
+
+                const unsigned stillMissing = required & ~path.pcs;
+
+                if ((stillMissing & ~reachable[s]) != 0 || std::popcount (stillMissing) > 6 - s)
+                    return;
+
                 if (s == 6)
                 {
-                    if (sounding >= 3)
+                    if (path.sounding >= 3)
                         visit (frets);
 
                     return;
                 }
 
-                if (sounding + (6 - s) < 3)
+                if (path.sounding + (6 - s) < 3)
                     return;
 
                 for (int k = 0; k < options.count[s]; ++k)
@@ -212,24 +253,41 @@ namespace guitar
 
                     if (f < 0)
                     {
-                        if (lowest < 0 && s >= maxLowest)
+                        if (path.lowest < 0 && s >= maxLowest)
                             continue;
 
-                        self (self, s + 1, sounding, lowest, gaps, lowest >= 0 ? pending + 1 : 0);
+                        auto next = path;
+                        next.pending = path.lowest >= 0 ? path.pending + 1 : 0;
+                        self (self, s + 1, next);
+                        continue;
                     }
-                    else if (lowest < 0)
+
+                    const int pc = pitchClass (guitarTuning[s] + f);
+                    auto next = path;
+
+                    if (path.lowest < 0)
                     {
-                        if (pitchClass (guitarTuning[s] + f) == bassPc)
-                            self (self, s + 1, 1, s, 0, 0);
+                        if (pc != roles.bassPc)
+                            continue;
+
+                        next.lowest = s;
                     }
-                    else if (gaps + pending <= 1)
+                    else if (path.gaps + path.pending > 1)
                     {
-                        self (self, s + 1, sounding + 1, lowest, gaps + pending, 0);
+                        continue;
                     }
+
+                    next.gaps = path.lowest < 0 ? 0 : path.gaps + path.pending;
+                    next.pending = 0;
+                    next.sounding = path.sounding + 1;
+                    next.pcs = path.pcs | (1u << pc);
+                    next.open = path.open + (f == 0 ? 1 : 0);
+                    next.highFret = std::max (path.highFret, f);
+                    self (self, s + 1, next);
                 }
             };
 
-            step (step, 0, 0, -1, 0, 0);
+            step (step, 0, Path { 0, -1, 0, 0, 0, 0, 0u });
         }
 
         Shape fretSearch (const theory::Chord& chord)
@@ -240,7 +298,7 @@ namespace guitar
 
             for (int w = 0; w <= 10; ++w)
             {
-                forEachCombination (windowOptions (w, roles.allowed), roles.bassPc, 2, [&] (const int (&frets)[6])
+                forEachCombination (windowOptions (w, roles.allowed), roles, 2, 3, [&] (const int (&frets)[6])
                 {
                     const auto c = measure (frets);
 
@@ -375,7 +433,7 @@ namespace guitar
             Shape plain, barre;
             bool havePlain = false, haveBarre = false;
 
-            forEachCombination (windowOptions (w, roles.allowed), roles.bassPc, 3, [&] (const int (&frets)[6])
+            forEachCombination (windowOptions (w, roles.allowed), roles, 3, 4, [&] (const int (&frets)[6])
             {
                 const auto c = measure (frets);
 
