@@ -10,6 +10,9 @@ namespace
     constexpr double windowLength = 0.25;   // a sixteenth note
     constexpr double epsilon = 1.0e-9;
     constexpr int maxPrimingPasses = 32;
+    // The views render every 300 ms: priming walks at most this many quarter notes (32 passes of a 32-bar chain
+    // in 4/4), so that a long chain cannot take the message thread for a tenth of a second at each rendering.
+    constexpr double maxPrimingQuarters = 4096.0;
 }
 
 //==============================================================================
@@ -99,9 +102,11 @@ void ChordPlayerProcessor::renderChainNotes (std::vector<ShownNote>& list, int s
         pass.context.anchorBar = barOriginIndex.load();
         origin = (std::floor (position / T + epsilon) * T - context.anchorBar) * context.barLength + context.anchorPpq;
 
-        // Voice leading and the random draws go on from where the audio block stands, at most 32 passes back.
+        // Voice leading and the random draws go on from where the audio block stands, at most 32 passes (and
+        // 4096 quarter notes) back.
         const auto blockStart = blockStartPosition.load();
-        const auto earliest = juce::jmax (0.0, origin - maxPrimingPasses * K);
+        const auto primingPasses = juce::jlimit (1.0, (double) maxPrimingPasses, std::floor (maxPrimingQuarters / K));
+        const auto earliest = juce::jmax (0.0, origin - primingPasses * K);
         auto z = blockStart < earliest ? earliest : juce::jmin (origin, blockStart);
 
         for (auto first = true; z < origin - epsilon; z += windowLength, first = false)
