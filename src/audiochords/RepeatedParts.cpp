@@ -90,7 +90,9 @@ std::vector<Run> periodicRuns (const PartSearchContext& context, int i)
 
         if (c - a >= i)
         {
-            const Run run { a - i, c };
+            // A region may reach back into the previous run (A B A B X B X B: bar 3 closes one period-2 run and
+            // opens the next); it starts where that run ended so that no bar is counted, voted or covered twice.
+            const Run run { runs.empty() ? a - i : std::max (a - i, runs.back().end), c };
             const auto firstCandidate = halfCandidate (context, 2 * run.start);
             bool held = true;
 
@@ -367,7 +369,7 @@ std::string loopTrace (const std::vector<HalfBar>& halfBars, const std::vector<L
     return text;
 }
 
-RepeatedParts searchRepeatedParts (const BarGrid& grid, bool tempoHint, bool keyFromName, int key, int mode,
+RepeatedParts searchRepeatedParts (const BarGrid& grid, bool tempoHinted, bool keyFromName, int key, int mode,
                                    std::span<const double> keyScores)
 {
     RepeatedParts result;
@@ -385,7 +387,7 @@ RepeatedParts searchRepeatedParts (const BarGrid& grid, bool tempoHint, bool key
 
         for (int search = 0; search < maxFurtherSearches; ++search)
         {
-            if ((int) result.loops.size() >= maxLoops || tempoHint || barCount < minBarsForFurtherParts)
+            if ((int) result.loops.size() >= maxLoops || tempoHinted || barCount < minBarsForFurtherParts)
                 break;
 
             Loop next;

@@ -50,8 +50,8 @@ struct VoteTables
     std::vector<std::array<int, numCandidates * numQualitySlots>> qualityVotes;
 };
 
-/** The regions in which bars repeat at the period, disjoint and ascending. A region spans at least two periods,
-    avoids used bars and is not a single held chord. */
+/** The regions in which bars repeat at the period, disjoint and ascending. A region spans at least two periods
+    (before it is cut back to the end of the run before it), avoids used bars and is not a single held chord. */
 std::vector<Run> periodicRuns (const PartSearchContext& context, int period);
 
 /** Adds the bars of the run to the votes, bar k at loop bar (k - run.start + shift) mod period. */
@@ -82,11 +82,11 @@ struct RepeatedParts
     int mode = 0;
 };
 
-/** Searches the song's half-bar sequence for up to three different loops (further ones only without a tempo hint
-    and from 33 bars on), prints the trace when QV_AC_LOOP is set, falls back to the grid's first bars, and
+/** Searches the song's half-bar sequence for up to three different loops (further ones only when tempoHinted,
+    the hints' tempoKnown or gridFromStart, is false and from 33 bars on), prints the trace when QV_AC_LOOP is set, falls back to the grid's first bars, and
     re-checks the key from the first loop unless the key came from the file name. keyScores holds the key
     estimator's 24 scores (tonic + 12 * mode); fewer count as 0. */
-RepeatedParts searchRepeatedParts (const BarGrid& grid, bool tempoHint, bool keyFromName, int key, int mode,
+RepeatedParts searchRepeatedParts (const BarGrid& grid, bool tempoHinted, bool keyFromName, int key, int mode,
                                    std::span<const double> keyScores);
 
 /** The trace text: the half-bar chords, a newline and one line per loop. */

@@ -196,22 +196,22 @@ namespace
     };
 
     // The chord stages in the order the analysis runs them, over a synthetic beat chroma.
-    Chained runChordStages (const BeatSong& song, int first, int key, int mode, bool tempoHint)
+    Chained runChordStages (const BeatSong& song, int first, int key, int mode, bool tempoHinted)
     {
         Chained out;
         const auto candidates = buildCandidates();
         const ScoreContext score { candidates, song.treble, song.bass, buildKeyMask (key, mode) };
         const int n = (int) song.treble.size() - first;
 
-        out.decoding = decodeChords (score, first, n, song.beatTimes, tempoHint, tempoHint ? 100.0 : 0.0);
+        out.decoding = decodeChords (score, first, n, song.beatTimes, tempoHinted, tempoHinted ? 100.0 : 0.0);
         out.grid = layBarGrid (out.decoding.path, out.decoding.phase, n, song.treble, first, song.beatTimes);
-        out.repeatedParts = searchRepeatedParts (out.grid, tempoHint, false, key, mode, std::vector<double> (24));
+        out.repeatedParts = searchRepeatedParts (out.grid, tempoHinted, false, key, mode, std::vector<double> (24));
 
         auto& parts = out.repeatedParts;
         if (! parts.fallback)
             for (auto& loop : parts.loops)
                 rotateToPhraseStart (loop, parts.key, parts.mode,
-                                     phraseTurnAllowed ((int) out.grid.halfBars.size(), tempoHint, false));
+                                     phraseTurnAllowed ((int) out.grid.halfBars.size(), tempoHinted, false));
 
         out.chains = buildChains (parts.loops, parts.fallback, parts.key, parts.mode, out.grid.phase, first,
                                   song.beatTimes);

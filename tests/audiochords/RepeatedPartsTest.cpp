@@ -70,6 +70,23 @@ TEST (RepeatedParts, FourBarLoopCoversTheWholeSong)
     EXPECT_EQ (std::count (s.used.begin(), s.used.end(), true), 32);
 }
 
+TEST (RepeatedParts, RunsNeverShareABar)
+{
+    // Bar 3 (F) ends the run Am F Am F and begins the run F G F G ...: it belongs to the first only.
+    Search s ({ Am, F, Am, F, G, F, G, F, G, F, G, F });
+    const auto runs = periodicRuns (s.context, 2);
+    ASSERT_EQ (runs.size(), 2u);
+    EXPECT_EQ (runs[0].start, 0);
+    EXPECT_EQ (runs[0].end, 4);
+    EXPECT_EQ (runs[1].start, 4);
+    EXPECT_EQ (runs[1].end, 12);
+
+    Loop loop;
+    ASSERT_TRUE (findRepeatedParts (s.context, 0.3, loop));
+    EXPECT_DOUBLE_EQ (loop.covers, 8.0 / 12.0); // the longer run; Am F does not align with G F
+    EXPECT_EQ (loop.bars, 2);
+}
+
 TEST (RepeatedParts, ThreeBarLoopScoresLessThanAPowerOfTwo)
 {
     // Period 3 covers all 30 bars: 1.0 - 0.05; periods 6 and 12 score the same and do not replace it.
