@@ -82,10 +82,10 @@ struct RepeatedParts
     int mode = 0;
 };
 
-/** Searches the song's half-bar sequence for up to three different loops (further ones only when tempoHinted,
-    the hints' tempoKnown or gridFromStart, is false and from 33 bars on), prints the trace when QV_AC_LOOP is set, falls back to the grid's first bars, and
-    re-checks the key from the first loop unless the key came from the file name. keyScores holds the key
-    estimator's 24 scores (tonic + 12 * mode); fewer count as 0. */
+/** Searches the song's half-bar sequence for up to three different loops (further ones only from 33 bars on
+    and when tempoHinted, the hints' tempoKnown or gridFromStart, is false), prints the trace when QV_AC_LOOP is
+    set, falls back to the grid's first bars, and re-checks the key from the first loop unless the key came from
+    the file name. keyScores holds the key estimator's 24 scores (tonic + 12 * mode); missing ones count as 0. */
 RepeatedParts searchRepeatedParts (const BarGrid& grid, bool tempoHinted, bool keyFromName, int key, int mode,
                                    std::span<const double> keyScores);
 
