@@ -234,3 +234,20 @@ TEST (ChordDecoding, RestrictedThirdRunReportsItsVocabulary)
     held.song.finish (100.0);
     EXPECT_EQ (decodeChords (held.context(), 0, 16, held.song.beatTimes, false, 0.0).chordVocabulary, 0);
 }
+
+TEST (ChordDecoding, OneBeatDecodesToItsBestCandidate)
+{
+    Scored s;
+    s.song.treble.assign (2, BeatChromaValues {});
+    s.song.bass.assign (2, BeatChromaValues {});
+    s.song.addBeats (Am, 1);
+    s.song.finish (120.0);
+
+    const auto decoded = decodeChords (s.context(), 2, 1, s.song.beatTimes, false, 0.0);
+    EXPECT_EQ (decoded.path, std::vector<int> { Am });
+    EXPECT_EQ (decoded.phase, 0);
+
+    // The tempo hint alone picks the phase: beat 2 + 1 lies at 2.25 s, 4.5 beats of 120 BPM, which rounds to
+    // the even 4 (halves away from zero would give 5 and no phase would gain).
+    EXPECT_EQ (decodeChords (s.context(), 2, 1, { 0.0, 0.5, 1.0, 2.25, 2.6 }, true, 120.0).phase, 1);
+}
