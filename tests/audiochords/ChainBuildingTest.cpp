@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace audiochords;
 using namespace audiochords::fixtures;
 
@@ -279,4 +281,56 @@ TEST (ChainBuilding, StagesTogetherFallBackOnAHeldChord)
     expectSlots (run.chains.progression,
                  { { 3, 0, false, 5, 0, 4.0 }, { 3, 0, false, 5, 0, 4.0 }, { 3, 0, false, 5, 0, 4.0 },
                    { 3, 0, false, 5, 0, 4.0 } });
+}
+
+TEST (ChainBuilding, StagesTogetherKeepTheirBoundsOnRandomSongs)
+{
+    std::mt19937 random (2026);
+    for (int song = 0; song < 24; ++song)
+    {
+        SCOPED_TRACE (song);
+        // A few chords drawn again and again, with lengths of 1 to 8 beats, so that some loops form and break.
+        std::vector<int> pool;
+        for (int k = 0; k < 2 + (int) (random() % 6); ++k)
+            pool.push_back ((int) (random() % numCandidates));
+
+        BeatSong s;
+        const int silent = (int) (random() % 3);
+        s.treble.assign ((size_t) silent, BeatChromaValues {});
+        s.bass.assign ((size_t) silent, BeatChromaValues {});
+        const int beats = 1 + (int) (random() % 300);
+        while ((int) s.treble.size() < silent + beats)
+            s.addBeats (pool[random() % pool.size()], 1 + (int) (random() % 8));
+        s.finish (60.0 + (double) (random() % 120));
+
+        const auto run = runChordStages (s, silent, (int) (random() % 12), (int) (random() % 2), random() % 4 == 0);
+
+        EXPECT_LE (run.grid.entries.size(), 513u);
+        EXPECT_GE (run.repeatedParts.loopCoverage, 0.0);
+        EXPECT_LE (run.repeatedParts.loopCoverage, 1.0);
+        EXPECT_LE (run.repeatedParts.loops.size(), 3u);
+        EXPECT_EQ (run.chains.parts.size(), run.repeatedParts.loops.size());
+        EXPECT_EQ (run.chains.partStarts.size(), run.chains.parts.size());
+        EXPECT_LE (run.chains.progression.count, 32);
+        EXPECT_EQ (run.chains.ok, run.chains.progression.count > 0);
+        for (auto start : run.chains.partStarts)
+        {
+            EXPECT_GE (start, 0.0);
+            EXPECT_LE (start, s.beatTimes.back());
+        }
+
+        std::vector<bool> used ((size_t) run.grid.barCount(), false);
+        const PartSearchContext context { run.grid.halfBars, used };
+        for (int period = 1; period <= 16; ++period)
+        {
+            int end = 0;
+            for (const auto& r : periodicRuns (context, period))
+            {
+                EXPECT_GE (r.start, end);
+                EXPECT_GT (r.end, r.start);
+                end = r.end;
+            }
+            EXPECT_LE (end, run.grid.barCount());
+        }
+    }
 }
