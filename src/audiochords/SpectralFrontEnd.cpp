@@ -48,6 +48,11 @@ namespace
     }
 }
 
+int frameCount (int sampleCount, int frameSize, int hop) noexcept
+{
+    return sampleCount > frameSize ? (sampleCount - frameSize - 1) / hop + 1 : 0;
+}
+
 const std::vector<float>& hannWindow (int size)
 {
     static const std::vector<float> small = makeHann (onsetFrameSize);
@@ -66,11 +71,12 @@ std::vector<float> rawOnsetFlux (const std::vector<float>& samples)
     std::array<float, onsetFrameSize / 2> previous {};
     std::vector<float> flux;
 
-    if (n > onsetFrameSize)
-        flux.reserve ((size_t) ((n - onsetFrameSize - 1) / onsetHop + 1));
+    const int count = frameCount (n, onsetFrameSize, onsetHop);
+    flux.reserve ((size_t) count);
 
-    for (int start = 0; start + onsetFrameSize < n; start += onsetHop)
+    for (int i = 0; i < count; ++i)
     {
+        const int start = i * onsetHop;
         frameMagnitudes (samples, start, window, re, im, magnitudes);
 
         float sum = 0.0f;
@@ -122,11 +128,11 @@ double tuningOffset (const std::vector<float>& samples, double sampleRate)
     double sinSum = 0.0;
     double cosSum = 0.0;
 
-    for (int start = 0; start + chromaFrameSize < n; start += chromaFrameSize)
-    {
-        if (lo > hi)
-            continue;
+    const int count = lo <= hi ? frameCount (n, chromaFrameSize, chromaFrameSize) : 0;
 
+    for (int i = 0; i < count; ++i)
+    {
+        const int start = i * chromaFrameSize;
         frameMagnitudes (samples, start, window, re, im, m);
 
         const float largest = *std::max_element (m.begin(), m.end());
@@ -229,7 +235,7 @@ ChromaFrames chromaFrames (const std::vector<float>& samples, double sampleRate,
     std::vector<float> re (chromaFrameSize), im (chromaFrameSize), m (numBins);
     ChromaFrames frames;
 
-    const int count = n > chromaFrameSize ? (n - chromaFrameSize - 1) / chromaHop + 1 : 0;
+    const int count = frameCount (n, chromaFrameSize, chromaHop);
     frames.treble.resize ((size_t) count);
     frames.bass.resize ((size_t) count);
     frames.times.resize ((size_t) count);

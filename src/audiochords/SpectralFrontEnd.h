@@ -30,6 +30,10 @@ struct FrontEnd
     double tuning = 0.0;      // semitones the recording sits above A = 440 Hz, in (-0.5, 0.5]
 };
 
+/** How many frames of frameSize samples, hop samples apart from sample 0, fit so that each ends before the last
+    sample (start + frameSize < sampleCount). */
+int frameCount (int sampleCount, int frameSize, int hop) noexcept;
+
 /** The periodic Hann window of size 512 or 4,096 in single precision, built once per process. */
 const std::vector<float>& hannWindow (int size);
 
