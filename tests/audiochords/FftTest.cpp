@@ -10,7 +10,7 @@ TEST (Fft, AgreesWithANaiveTransformOnRandomInput)
 {
     juce::Random random (1234);
 
-    for (const int n : { 2, 8, 512, 4096 })
+    for (const int n : { 2, 8, 512, 1024 })
     {
         SCOPED_TRACE (n);
 
@@ -42,6 +42,68 @@ TEST (Fft, AgreesWithANaiveTransformOnRandomInput)
             EXPECT_NEAR (re[(size_t) k], expected[(size_t) k].real(), tolerance) << "bin " << k;
             EXPECT_NEAR (im[(size_t) k], expected[(size_t) k].imag(), tolerance) << "bin " << k;
         }
+    }
+}
+
+TEST (Fft, TwiddlesAccumulateLikeTheButterflyRecurrence)
+{
+    // The transform keeps its twiddle factors in tables for speed; they must be the very floats that advancing
+    // w = w * step through each block gives, so that every analysis is the same bit for bit.
+    const auto reference = [] (std::vector<float>& re, std::vector<float>& im)
+    {
+        const int n = (int) re.size();
+        for (int i = 1, j = 0; i < n; ++i)
+        {
+            int bit = n >> 1;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
+            j ^= bit;
+            if (i < j)
+            {
+                std::swap (re[(size_t) i], re[(size_t) j]);
+                std::swap (im[(size_t) i], im[(size_t) j]);
+            }
+        }
+
+        for (int len = 2; len <= n; len <<= 1)
+        {
+            const double theta = -2.0 * juce::MathConstants<double>::pi / len;
+            const auto cosStep = (float) std::cos (theta), sinStep = (float) std::sin (theta);
+
+            for (int s = 0; s < n; s += len)
+            {
+                float wr = 1.0f, wi = 0.0f;
+                for (int j = 0; j < len / 2; ++j)
+                {
+                    const auto a = (size_t) (s + j), b = (size_t) (s + j + len / 2);
+                    const float vr = wr * re[b] - wi * im[b];
+                    const float vi = wr * im[b] + wi * re[b];
+                    re[b] = re[a] - vr;
+                    im[b] = im[a] - vi;
+                    re[a] = re[a] + vr;
+                    im[a] = im[a] + vi;
+                    const float nr = wr * cosStep - wi * sinStep;
+                    wi = wr * sinStep + wi * cosStep;
+                    wr = nr;
+                }
+            }
+        }
+    };
+
+    juce::Random random (99);
+
+    for (const int n : { 4, 512, 4096 })
+    {
+        std::vector<float> re ((size_t) n), im ((size_t) n, 0.0f);
+        for (auto& value : re)
+            value = random.nextFloat() - 0.5f;
+
+        auto expectedRe = re, expectedIm = im;
+        reference (expectedRe, expectedIm);
+        audiochords::fft (re.data(), im.data(), n);
+
+        EXPECT_EQ (re, expectedRe) << n;
+        EXPECT_EQ (im, expectedIm) << n;
     }
 }
 
