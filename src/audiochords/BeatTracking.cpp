@@ -1,9 +1,11 @@
 #include "BeatTracking.h"
 
+#include "Hints.h"
 #include "Rounding.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace audiochords
 {
@@ -39,7 +41,7 @@ BeatPeriod beatPeriod (const BeatSources& sources, double sampleRate)
 
     if (sources.nameTempo > 0.0)
         out.period = framesPerMinute / sources.nameTempo;
-    else if (sources.hintTempo > 0.0)
+    else if (isUsableTempo (sources.hintTempo))
         out.period = framesPerMinute / sources.hintTempo;
     else
         out.period = sources.lag;
@@ -47,8 +49,9 @@ BeatPeriod beatPeriod (const BeatSources& sources, double sampleRate)
     if (! std::isfinite (out.period) || out.period < 2.0)
         out.period = 0.5 * sampleRate / 128.0;
 
-    out.longest = roundHalfAway (2.0 * out.period);
-    out.shortest = std::max (1, roundHalfAway (0.5 * out.period));
+    const double limit = (double) std::numeric_limits<int>::max() / 2.0;
+    out.longest = roundHalfAway (std::min (2.0 * out.period, limit));
+    out.shortest = std::max (1, roundHalfAway (std::min (0.5 * out.period, limit)));
     return out;
 }
 
@@ -69,8 +72,11 @@ std::vector<double> trackedBeatFrames (const std::vector<float>& onset, double p
         variance += ((double) value - mean) * ((double) value - mean);
     const double deviation = std::sqrt (variance / (double) n);
 
-    const int longest = roundHalfAway (2.0 * period);
-    const int shortest = std::max (1, roundHalfAway (0.5 * period));
+    // No distance beyond the signal can name a predecessor, so the window is cut there; that changes nothing
+    // but keeps a period far longer than the signal from overflowing the window's bounds.
+    const double limit = (double) n + 1.0;
+    const int longest = roundHalfAway (std::min (2.0 * period, limit));
+    const int shortest = std::max (1, roundHalfAway (std::min (0.5 * period, limit)));
 
     std::vector<double> penalty ((size_t) longest + 1, 0.0);
     for (int d = shortest; d <= longest; ++d)
@@ -90,11 +96,9 @@ std::vector<double> trackedBeatFrames (const std::vector<float>& onset, double p
         double best = 0.0;
         int bestFrame = -1;
 
-        for (int d = longest; d >= shortest; --d)
+        for (int d = std::min (longest, t); d >= shortest; --d)
         {
             const int p = t - d;
-            if (p < 0)
-                continue;
 
             const double value = score[(size_t) p] - penalty[(size_t) d];
 
@@ -119,7 +123,8 @@ std::vector<double> trackedBeatFrames (const std::vector<float>& onset, double p
     }
 
     int last = n - 1;
-    for (int t = std::max (0, n - (int) period); t < n; ++t)
+    const auto lastPeriodStart = (int) std::max (0.0, (double) n - std::trunc (period));
+    for (int t = lastPeriodStart; t < n; ++t)
         if (score[(size_t) t] > score[(size_t) last])
             last = t;
 
@@ -143,7 +148,7 @@ std::vector<double> trackBeats (const std::vector<float>& onset, double sampleRa
 {
     std::vector<double> times;
 
-    if (sources.hintTempo > 0.0 && sources.gridFromStart)
+    if (isUsableTempo (sources.hintTempo) && sources.gridFromStart)
     {
         const double step = 60.0 / sources.hintTempo;
         for (double t = 0.0; t < duration; t += step)

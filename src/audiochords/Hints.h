@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cmath>
+
 namespace audiochords
 {
 
@@ -15,5 +17,12 @@ struct Hints
     bool gridFromStart = false; // the beats lie on a fixed grid from time 0 at the hint's tempo
     juce::String name;          // file name without extension; its words may name a tempo or a key
 };
+
+/** A tempo hint counts when it is a positive number; zero, negative and non-finite values (a MIDI tempo of zero
+    microseconds per beat reads as infinite) count as no hint. */
+inline bool isUsableTempo (double bpm) noexcept
+{
+    return bpm > 0.0 && std::isfinite (bpm);
+}
 
 } // namespace audiochords

@@ -348,7 +348,7 @@ TempoChoice chooseTempo (const juce::StringArray& tokens, const Hints& hints, co
 
     if (choice.nameTempo > 0.0)
         choice.tempo = choice.nameTempo;
-    else if (hints.tempo > 0.0)
+    else if (isUsableTempo (hints.tempo))
         choice.tempo = hints.tempo;
     else
     {

@@ -135,6 +135,41 @@ TEST (BeatTracking, TrackerCannotRunOnTooFewFrames)
     EXPECT_EQ (beats, (std::vector<double> { 0.0, 0.5, 1.2 }));
 }
 
+TEST (BeatTracking, TempoHintsThatAreNotPositiveNumbersCountAsNone)
+{
+    // A MIDI tempo of zero microseconds per beat reads as an infinite tempo; stepping a grid by 60 / infinity
+    // would never end.
+    for (const double hint : { std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                               0.0, -120.0 })
+    {
+        SCOPED_TRACE (hint);
+        auto sources = fixedGrid (hint);
+        sources.resultTempo = 120.0;
+        EXPECT_EQ (audiochords::trackBeats ({}, rate, 10.0, sources).size(), 21u); // regular grid and the end
+
+        audiochords::Hints hints;
+        hints.tempo = hint;
+        hints.tempoKnown = hints.gridFromStart = true;
+        const auto result = audiochords::analyseSamples (std::vector<float> (3 * 11025, 0.0f), rate, hints);
+        EXPECT_EQ (result.tempo, 120.0);
+        EXPECT_EQ (result.error, "silent");
+    }
+}
+
+TEST (BeatTracking, APeriodLongerThanTheSignalFindsOneBeatAndFallsBack)
+{
+    std::vector<float> onset (200, 0.0f);
+    onset[50] = 1.0f;
+
+    const auto frames = audiochords::trackedBeatFrames (onset, 1.0e12);
+    EXPECT_EQ (frames, (std::vector<double> { 50.0 }));
+
+    audiochords::BeatSources sources;
+    sources.hintTempo = 1.0e-9;
+    sources.resultTempo = 1.0e-9;
+    EXPECT_EQ (audiochords::trackBeats (onset, rate, 2.0, sources), (std::vector<double> { 0.0, 2.0 }));
+}
+
 TEST (BeatTracking, TrackedClicksLandOnTheClicks)
 {
     auto samples = clickTrack (128.0, 12.0);
