@@ -2,6 +2,8 @@
 
 #include <localisation/localisation.h>
 
+#include <thread>
+
 using namespace audiochordstest;
 
 namespace
@@ -145,4 +147,28 @@ TEST (DescribeResult, TotalBarsRoundHalfToEvenLikeTheResultLength)
         EXPECT_TRUE (audiochords::describeResult ({}, chain).endsWith ("  (" + juce::String (row.bars) + " "
                                                                        + localise ("тактов") + ")"));
     }
+}
+
+TEST (AnalyseSamples, AnalysesSideBySideGiveTheSameResultAsAlone)
+{
+    auto samples = clicksOverChords (112.0, 16.0);
+    audiochords::Hints hints;
+    const auto alone = audiochords::analyseSamples (samples, rate, hints);
+
+    std::vector<audiochords::Result> results (4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back ([&result, &samples, &hints] { result = audiochords::analyseSamples (samples, rate, hints); });
+    for (auto& thread : threads)
+        thread.join();
+
+    for (const auto& result : results)
+    {
+        EXPECT_EQ (result.tempo, alone.tempo);
+        EXPECT_EQ (result.key, alone.key);
+        EXPECT_EQ (result.mode, alone.mode);
+        EXPECT_EQ (result.error, alone.error);
+    }
+
+    EXPECT_NEAR (alone.tempo, 112.0, 0.02 * 112.0);
 }
