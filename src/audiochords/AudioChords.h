@@ -1,0 +1,20 @@
+#pragma once
+
+// Audio chord analysis: the key, tempo, chords and repeated parts of a mono signal. Headless; plain values and
+// free functions that run on any thread, several analyses at a time.
+
+#include "Rounding.h"
+#include "Hints.h"
+#include "Segment.h"
+#include "AnalysisResult.h"
+#include "ChromaFrames.h"
+#include "BeatChroma.h"
+#include "Fft.h"
+#include "SpectralFrontEnd.h"
+#include "TempoModel.h"
+#include "TempoEstimation.h"
+#include "BeatTracking.h"
+#include "KeyWeights.h"
+#include "KeyEstimation.h"
+#include "DescribeResult.h"
+#include "AnalyseSamples.h"
