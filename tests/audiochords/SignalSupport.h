@@ -1,6 +1,6 @@
 #pragma once
 
-#include <audiochords/AudioChords.h>
+#include <audiochords/audiochords.h>
 
 #include <gtest/gtest.h>
 
