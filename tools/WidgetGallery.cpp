@@ -264,8 +264,15 @@ void WidgetGallery::paint (juce::Graphics& g)
     drawPanel (g, { 880, 490, 140, 64 }, p.controlRadius, p.sunken, {}, 0.0f);
     g.setColour (p.text);
     drawShrinkingText (g, t ("Поиск и избранное…"), { 730, 500, 120, 40 }, 16.0f, true, 9.0f);
-    g.setColour (p.onBackground);
+    g.setColour (p.textDim);
     drawShrinkingText (g, "sunken", { 890, 500, 120, 40 }, 14.0f, false, 9.0f);
+
+    // Tabs of style 2 sit on a dark strip that the panel paints.
+    if (p.tabStyle == 2)
+    {
+        g.setColour (p.headerFill);
+        g.fillRoundedRectangle (36.0f, 286.0f, 508.0f, 42.0f, p.cardRadius);
+    }
 
     g.setColour (p.text);
     g.setFont (makeUiFont (22.0f, false));
