@@ -462,3 +462,10 @@ juce::Typeface::Ptr CPLookAndFeel::getTypefaceForFont (const juce::Font& font)
     }
     return juce::LookAndFeel_V4::getTypefaceForFont (font);
 }
+
+int uiLanguageOf (juce::Component& component)
+{
+    if (auto* own = dynamic_cast<CPLookAndFeel*> (&component.getLookAndFeel()))
+        return own->getLanguage();
+    return currentLanguage();
+}

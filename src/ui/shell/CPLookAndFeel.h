@@ -48,3 +48,7 @@ private:
 
     int language;
 };
+
+/** The interface language a component paints in: its look-and-feel's when that is a CPLookAndFeel, else the
+    language in force on the calling thread. */
+int uiLanguageOf (juce::Component& component);

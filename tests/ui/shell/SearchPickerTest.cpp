@@ -112,3 +112,43 @@ TEST (Picker, EntryWithoutKeyCannotBecomeFavourite)
     EXPECT_EQ (picked, (std::vector<int> { 4 })) << "no star column: the click picks";
     EXPECT_TRUE (favouriteIds().isEmpty());
 }
+
+TEST (Picker, OpenedFromASearchableComboFitsItsParentAndClosingRestoresTheCombo)
+{
+    setFavourites ({});
+    juce::Component parent;
+    parent.setSize (600, 300);
+    SearchableCombo combo;
+    combo.addItem ("Ballad", 1);
+    combo.addItem ("Disco", 2);
+    combo.setSelectedId (1, juce::dontSendNotification);
+    parent.addAndMakeVisible (combo);
+    combo.setBounds (20, 20, 200, 30);
+    auto changes = 0;
+    combo.onChange = [&changes] { ++changes; };
+
+    combo.mouseDown (mouseEventAt (combo, { 50.0f, 15.0f }));
+    combo.mouseUp (mouseEventAt (combo, { 50.0f, 15.0f }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+    juce::CallOutBox* box = nullptr;
+    for (auto* child : parent.getChildren())
+        if (auto* found = dynamic_cast<juce::CallOutBox*> (child))
+            box = found;
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (combo.isPopupActive());
+
+    SearchPicker* picker = nullptr;
+    for (auto* child : box->getChildren())
+        if (auto* found = dynamic_cast<SearchPicker*> (child))
+            picker = found;
+    ASSERT_NE (picker, nullptr);
+    EXPECT_EQ (picker->getHeight(), 252);
+    EXPECT_EQ (picker->getRows().size(), 2u) << "no headings: entries only";
+
+    box->dismiss();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_FALSE (combo.isPopupActive()) << "closing without a pick returns the combo to its closed look";
+    EXPECT_EQ (combo.getSelectedId(), 1);
+    EXPECT_EQ (changes, 0);
+}
