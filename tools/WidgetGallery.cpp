@@ -214,8 +214,7 @@ void WidgetGallery::paint (juce::Graphics& g)
     g.fillAll (p.background);
 
     // Cards behind the groups.
-    const juce::Rectangle<float> cards[] { { 20, 20, 560, 420 }, { 600, 20, 460, 420 }, { 20, 460, 1040, 380 },
-                                           { 1080, 190, 200, 340 } };
+    const juce::Rectangle<float> cards[] { { 20, 20, 560, 420 }, { 600, 20, 460, 420 }, { 20, 460, 1040, 380 } };
     for (auto& card : cards)
     {
         if (p.raisedCards)
@@ -244,7 +243,9 @@ void WidgetGallery::paint (juce::Graphics& g)
         g.drawText (shown, x, y, 400, 20, juce::Justification::centredLeft, true);
     };
 
-    caption (utf8 (skin::builtInSkin (p.skinIndex).name) + (p.skinIndex == 12 ? " (custom)" : "") + "  #"
+    const auto skinName = p.skinIndex == skin::customSkinIndex ? t ("\xd0\xa1\xd0\xb2\xd0\xbe\xd0\xb9")
+                                                               : utf8 (skin::builtInSkin (p.skinIndex).name);
+    caption (skinName + "  #"
                  + juce::String (p.skinIndex) + "  lang " + juce::String (currentLanguage()),
              40, 36);
     caption (t ("Стиль"), 620, 36);
