@@ -157,3 +157,21 @@ TEST (LookAndFeelSliders, EveryControlStyleDrawsTrackAndThumb)
             << "value part";
     }
 }
+
+TEST (LookAndFeelFonts, TooltipsAndMessagesUseTheLanguagesFace)
+{
+    const ScopedSkin graphite (0);
+    CPLookAndFeel japanese (6);
+    EXPECT_EQ (japanese.getAlertWindowMessageFont().getTypefaceName(), "IPAPGothic");
+    EXPECT_EQ (japanese.getAlertWindowTitleFont().getTypefaceName(), "IPAPGothic");
+
+    const auto tip = juce::String::fromUTF8 ("\xe9\x95\xb7\xe8\xaa\xbf\xe3\x81\xae\xe3\x82\xad\xe3\x83\xbc");
+    const auto bounds = japanese.getTooltipBounds (tip, { 100, 100 }, { 0, 0, 800, 600 });
+    EXPECT_GT (bounds.getWidth(), 40);
+    EXPECT_LT (bounds.getHeight(), 40);
+    EXPECT_EQ (bounds.getX(), 124) << "right of the pointer in the left half";
+
+    const auto image = paintedImage (bounds.getWidth(), bounds.getHeight(), [&] (juce::Graphics& g)
+                                     { japanese.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); });
+    EXPECT_EQ (image.getPixelAt (bounds.getWidth() / 2, 2), skin::palette.controlHover);
+}
