@@ -2,8 +2,8 @@
 
 #include "Painting.h"
 #include "Skin.h"
-#include "StepCombo.h"
 #include "UiTypefaces.h"
+#include "widgets/StepCombo.h"
 
 #include <localisation/localisation.h>
 

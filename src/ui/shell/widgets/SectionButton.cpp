@@ -1,8 +1,8 @@
 #include "SectionButton.h"
 
-#include "CPLookAndFeel.h"
-#include "Painting.h"
-#include "Skin.h"
+#include "../CPLookAndFeel.h"
+#include "../Painting.h"
+#include "../Skin.h"
 
 void SectionButton::mouseDown (const juce::MouseEvent& event)
 {

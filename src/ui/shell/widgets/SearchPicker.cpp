@@ -1,9 +1,9 @@
 #include "SearchPicker.h"
 
-#include "CPLookAndFeel.h"
-#include "Favourites.h"
-#include "Painting.h"
-#include "Skin.h"
+#include "../CPLookAndFeel.h"
+#include "../Favourites.h"
+#include "../Painting.h"
+#include "../Skin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <localisation/localisation.h>
