@@ -108,7 +108,10 @@ WidgetGallery::WidgetGallery()
     for (int i = 0; i < 3; ++i)
     {
         auto section = std::make_unique<SectionButton> (juce::String::charToString ((juce::juce_wchar) ('A' + i)));
-        section->setClickingTogglesState (true);
+        // As the panel builds them: filled with the accent when on.
+        section->getProperties().set ("solid", true);
+        section->setColour (juce::TextButton::textColourOnId, skin::palette.onAccent);
+        section->setColour (juce::TextButton::textColourOffId, i == 2 ? skin::palette.textDim : skin::palette.text);
         section->setToggleState (i == 0, juce::dontSendNotification);
         if (i < 2)
         {

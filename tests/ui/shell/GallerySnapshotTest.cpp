@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include <ShotRegistry.h>
+#include <localisation/localisation.h>
 #include <state/state.h>
 
 // The widget gallery in every skin against its reference pictures (tests/data/shell). Differences are counted
@@ -10,9 +11,9 @@
 
 namespace
 {
-    juce::File referenceFor (int skinIndex)
+    juce::String shotName (int skinIndex, int language)
     {
-        return juce::File (QUORVELLE_TEST_DATA).getChildFile ("shell/gallery-skin" + juce::String (skinIndex) + ".png");
+        return "gallery-skin" + juce::String (skinIndex) + (language == 1 ? "" : "-language" + juce::String (language));
     }
 
     bool writePng (const juce::Image& image, const juce::File& file)
@@ -41,18 +42,27 @@ TEST (GallerySnapshot, EverySkinLooksAsItsReference)
     writePreference (preferenceKeys::customSkin, "F4EFE6,FFFFFF,F7F3EC,2A2620,8FB3FF,D94F70");
     const auto update = juce::SystemStats::getEnvironmentVariable ("QUORVELLE_UPDATE_SNAPSHOTS", {}) == "1";
 
+    // Every skin in English, and the faces of Japanese and Chinese (the sketch skin keeps Chinese in its face).
+    std::vector<std::pair<int, int>> shots;
     for (int skinIndex = 0; skinIndex <= 12; ++skinIndex)
+        shots.emplace_back (skinIndex, 1);
+    shots.emplace_back (3, 6);
+    shots.emplace_back (1, 7);
+    shots.emplace_back (1, 0);
+
+    for (auto [skinIndex, language] : shots)
     {
-        SCOPED_TRACE (skinIndex);
+        const auto name = shotName (skinIndex, language);
+        SCOPED_TRACE (name);
         ShotOptions options;
         options.skin = skinIndex;
-        options.language = 1;
+        options.language = language;
         options.scale = 0.5f;
         const auto actual = paintShotView ("widgets", options);
         ASSERT_TRUE (actual.isValid());
         ASSERT_EQ (actual.getWidth(), 840);
 
-        const auto reference = referenceFor (skinIndex);
+        const auto reference = juce::File (QUORVELLE_TEST_DATA).getChildFile ("shell/" + name + ".png");
         if (update)
         {
             ASSERT_TRUE (writePng (actual, reference));
@@ -77,8 +87,8 @@ TEST (GallerySnapshot, EverySkinLooksAsItsReference)
         if (differing > allowed)
         {
             const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-            const auto actualFile = folder.getChildFile ("gallery-skin" + juce::String (skinIndex) + "-actual.png");
-            const auto differenceFile = folder.getChildFile ("gallery-skin" + juce::String (skinIndex) + "-diff.png");
+            const auto actualFile = folder.getChildFile (name + "-actual.png");
+            const auto differenceFile = folder.getChildFile (name + "-diff.png");
             writePng (actual, actualFile);
             writePng (difference, differenceFile);
             ADD_FAILURE() << differing << " pixels differ (allowed " << allowed << "): "
@@ -86,6 +96,7 @@ TEST (GallerySnapshot, EverySkinLooksAsItsReference)
         }
     }
 
+    languageIndex = 0;
     writePreference (preferenceKeys::customSkin, juce::var());
     favouritesFile().setValue ("items", juce::var());
     favouritesFile().saveIfNeeded();
