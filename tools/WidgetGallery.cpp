@@ -322,4 +322,17 @@ namespace
     {
         return std::unique_ptr<juce::Component> (std::make_unique<WidgetGallery>());
     });
+
+    // The chord tiles alone, larger: the tile painter in every accent, plain and highlighted.
+    const bool tilesRegistered = registerShotPainter ("tiles", [] (juce::Graphics& g, const ShotOptions& options)
+    {
+        g.fillAll (skin::palette.background);
+        const char* names[] { "C", "Am", "Bdim", "Dsus4", "F#m7b5", "Gmaj7(9)" };
+        const int kinds[][2] { { 4, 7 }, { 3, 7 }, { 3, 6 }, { 5, 7 }, { 3, 6 }, { 4, 7 } };
+        const auto w = (float) options.width / 6.0f;
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 6; ++i)
+                drawChordTile (g, { (float) i * w + 8.0f, 12.0f + (float) row * 120.0f, w - 16.0f, 100.0f },
+                               kinds[i][0], kinds[i][1], names[i], juce::String (i + 1), row == 1, 28.0f);
+    });
 }
