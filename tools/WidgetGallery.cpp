@@ -246,7 +246,7 @@ void WidgetGallery::paint (juce::Graphics& g)
         g.drawText (shown, x, y, 400, 20, juce::Justification::centredLeft, true);
     };
 
-    const auto skinName = p.skinIndex == skin::customSkinIndex ? t ("\xd0\xa1\xd0\xb2\xd0\xbe\xd0\xb9")
+    const auto skinName = p.skinIndex == skin::customSkinIndex ? t ("Свой")
                                                                : utf8 (skin::builtInSkin (p.skinIndex).name);
     caption (skinName + "  #"
                  + juce::String (p.skinIndex) + "  lang " + juce::String (currentLanguage()),
@@ -256,7 +256,7 @@ void WidgetGallery::paint (juce::Graphics& g)
 
     // Chord tiles of every accent, normal and highlighted.
     const struct { int kind, variant; const char* main; const char* second; } tiles[] {
-        { 4, 7, "C", "I" }, { 3, 7, "Am", "vi" }, { 3, 6, "Bdim", "vii\xc2\xb0" }, { 5, 7, "Dsus4", "ii" },
+        { 4, 7, "C", "I" }, { 3, 7, "Am", "vi" }, { 3, 6, "Bdim", "vii°" }, { 5, 7, "Dsus4", "ii" },
         { 4, 7, "Gmaj7", "V" }, { 3, 7, "Em7", "iii" }, { 2, 7, "Fsus2", "IV" },
     };
     for (int i = 0; i < 7; ++i)
@@ -280,9 +280,7 @@ void WidgetGallery::paint (juce::Graphics& g)
 
     g.setColour (p.text);
     g.setFont (makeUiFont (22.0f, false));
-    g.drawText (utf8 ("\xe2\x98\x85 \xe2\x98\x86 \xe2\x96\xbe \xe2\x87\xa9 \xe2\xac\x86 \xe2\x80\xb9 \xe2\x80\xba "
-                      "\xef\xbc\x8b \xf0\x9f\x94\x8d \xe2\x86\xba \xe2\x86\xbb \xe2\x88\x92\xc2\xbd \xc3\x97" "2 "
-                      "\xc3\xb7" "2"),
+    g.drawText (utf8 ("★ ☆ ▾ ⇩ ⬆ ‹ › ＋ 🔍 ↺ ↻ −½ ×2 ÷2"),
                 40, 580, 700, 36, juce::Justification::centredLeft, false);
 
     // Localised texts as the panel would show them, in regular and bold, and in capitals.

@@ -165,7 +165,7 @@ TEST (LookAndFeelFonts, TooltipsAndMessagesUseTheLanguagesFace)
     EXPECT_EQ (japanese.getAlertWindowMessageFont().getTypefaceName(), "IPAPGothic");
     EXPECT_EQ (japanese.getAlertWindowTitleFont().getTypefaceName(), "IPAPGothic");
 
-    const auto tip = juce::String::fromUTF8 ("\xe9\x95\xb7\xe8\xaa\xbf\xe3\x81\xae\xe3\x82\xad\xe3\x83\xbc");
+    const auto tip = juce::String::fromUTF8 ("長調のキー");
     const auto bounds = japanese.getTooltipBounds (tip, { 100, 100 }, { 0, 0, 800, 600 });
     EXPECT_GT (bounds.getWidth(), 40);
     EXPECT_LT (bounds.getHeight(), 40);

@@ -68,12 +68,12 @@ TEST (UpperCase, MapsTheInterfaceLettersOnly)
 {
     const std::pair<const char*, const char*> cases[] {
         { "abc xyz", "ABC XYZ" },
-        { "\xd1\x91\xd0\xb6", "\xd0\x81\xd0\x96" },                   // ёж → ЁЖ
-        { "\xc3\x9f\xc3\xbf", "\xc3\x9f\xc3\xbf" },                   // ß and ÿ stay
-        { "\xc3\xa9\xc3\xb7", "\xc3\x89\xc3\xb7" },                   // é → É, ÷ stays
-        { "\xc4\x81\xc4\xb1\xc5\x89\xc5\xbf", "\xc4\x80\xc4\xb1\xc5\x89\xc5\xbf" }, // ā → Ā; ı ŉ ſ stay
-        { "\xd1\x9f", "\xd0\x8f" },                                   // џ → Џ
-        { "\xe9\x95\xb7\xe8\xaa\xbf Am7", "\xe9\x95\xb7\xe8\xaa\xbf AM7" },
+        { "ёж", "ЁЖ" },
+        { "ßÿ", "ßÿ" },
+        { "é÷", "É÷" },
+        { "āıŉſ", "Āıŉſ" },
+        { "џ", "Џ" },
+        { "長調 Am7", "長調 AM7" },
     };
     for (auto [from, to] : cases)
         EXPECT_EQ (toUpperUi (juce::String::fromUTF8 (from)), juce::String::fromUTF8 (to)) << from;
@@ -158,9 +158,9 @@ namespace
                 add (row.value);
         }
 
-        add ("\xe2\x98\x85\xe2\x98\x86\xe2\x96\xbe\xe2\x87\xa9\xe2\xac\x86\xe2\x80\xb9\xe2\x80\xba\xef\xbc\x8b"
-             "\xf0\x9f\x94\x8d\xe2\x86\xba\xe2\x86\xbb\xe2\x88\x92\xc2\xbd\xc3\x97\xc3\xb7\xe2\x99\xaf\xe2\x99\xad"
-             "\xe2\x80\xa6\xe2\x9c\x93");
+        add ("★☆▾⇩⬆‹›＋"
+             "🔍↺↻−½×÷♯♭"
+             "…✓");
         return texts;
     }
 

@@ -20,8 +20,8 @@ namespace
 
     juce::String favouritesHeading()
     {
-        return juce::String::fromUTF8 ("\xe2\x98\x85 ")
-               + localise ("\xd0\x98\xd0\xb7\xd0\xb1\xd1\x80\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xbe\xd0\xb5");
+        return juce::String::fromUTF8 ("★ ")
+               + localise ("Избранное");
     }
 
     void setFavourites (const juce::String& items)

@@ -22,7 +22,7 @@ SearchPicker::SearchPicker (std::vector<PickerEntry> entriesToShow, int selected
 {
     const auto& p = skin::palette;
 
-    searchField.setTextToShowWhenEmpty (localise ("\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba\xe2\x80\xa6"), p.textDim);
+    searchField.setTextToShowWhenEmpty (localise ("Поиск…"), p.textDim);
     searchField.setFont (makeUiFont (15.0f, false, language));
     searchField.setColour (juce::TextEditor::backgroundColourId, p.control);
     searchField.setColour (juce::TextEditor::textColourId, p.text);
@@ -96,8 +96,8 @@ std::vector<SearchPicker::Row> SearchPicker::buildRows (const std::vector<Picker
             if (! isFavourite (entries[i], favourites))
                 continue;
             if (! headed)
-                rows.push_back ({ true, juce::String::fromUTF8 ("\xe2\x98\x85 ")
-                                            + localise ("\xd0\x98\xd0\xb7\xd0\xb1\xd1\x80\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xbe\xd0\xb5"),
+                rows.push_back ({ true, juce::String::fromUTF8 ("★ ")
+                                            + localise ("Избранное"),
                                   -1 });
             headed = true;
             rows.push_back ({ false, entries[i].text, (int) i });
@@ -184,7 +184,7 @@ void SearchPicker::paintListBoxItem (int rowNumber, juce::Graphics& g, int width
         const auto favourite = favouriteIds().contains (entry.favouriteKey);
         g.setColour (favourite ? p.accent2 : p.textDim.withAlpha ((juce::uint8) 0x80));
         g.setFont (makeUiFont (15.0f, false, language));
-        g.drawText (juce::String::fromUTF8 (favourite ? "\xe2\x98\x85" : "\xe2\x98\x86"), 4, 0, 22, height,
+        g.drawText (juce::String::fromUTF8 (favourite ? "★" : "☆"), 4, 0, 22, height,
                     juce::Justification::centred, false);
     }
 
