@@ -6,7 +6,7 @@
 
 // The widget gallery in every skin against its reference pictures (tests/data/shell). Differences are counted
 // per pixel beyond a threshold, so the renderer's anti-aliasing may move a little; a changed look fails and
-// leaves the actual picture and a difference picture in the temporary folder. QUORVELLE_UPDATE_SNAPSHOTS=1
+// leaves the actual picture and a difference picture in "snapshot-failures" of the working folder. QUORVELLE_UPDATE_SNAPSHOTS=1
 // rewrites the references.
 
 namespace
@@ -86,7 +86,8 @@ TEST (GallerySnapshot, EverySkinLooksAsItsReference)
         const auto allowed = actual.getWidth() * actual.getHeight() / 500;
         if (differing > allowed)
         {
-            const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+            // The scratch home goes when the run ends: the pictures stay beside the test's working folder.
+            const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("snapshot-failures");
             const auto actualFile = folder.getChildFile (name + "-actual.png");
             const auto differenceFile = folder.getChildFile (name + "-diff.png");
             writePng (actual, actualFile);
