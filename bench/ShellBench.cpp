@@ -43,8 +43,8 @@ namespace
         for (auto _ : state)
             r.paint();
         const auto index = (int) state.range (0);
-        state.SetLabel (index == skin::customSkinIndex ? std::string ("custom")
-                                                       : juce::String::fromUTF8 (skin::builtInSkin (index).name).toStdString());
+        const auto name = juce::String::fromUTF8 (skin::builtInSkin (index).name).toStdString();
+        state.SetLabel (index == skin::customSkinIndex ? std::string ("custom") : name);
     }
 
     void skinChange (benchmark::State& state)

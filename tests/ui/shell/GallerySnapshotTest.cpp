@@ -6,8 +6,8 @@
 
 // The widget gallery in every skin against its reference pictures (tests/data/shell). Differences are counted
 // per pixel beyond a threshold, so the renderer's anti-aliasing may move a little; a changed look fails and
-// leaves the actual picture and a difference picture in "snapshot-failures" of the working folder. QUORVELLE_UPDATE_SNAPSHOTS=1
-// rewrites the references.
+// leaves the actual picture and a difference picture in "snapshot-failures" of the working folder.
+// QUORVELLE_UPDATE_SNAPSHOTS=1 rewrites the references.
 
 namespace
 {

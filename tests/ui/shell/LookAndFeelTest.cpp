@@ -106,7 +106,8 @@ TEST (LookAndFeelColours, TableComesFromThePaletteAtConstruction)
     const auto& p = skin::palette;
 
     EXPECT_EQ (lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId), p.background);
-    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId), p.accent.withAlpha ((juce::uint8) 0x38));
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId),
+               p.accent.withAlpha ((juce::uint8) 0x38));
     EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedTextColourId), p.text) << "light skin";
     EXPECT_EQ (lookAndFeel.findColour (juce::TextButton::textColourOnId), skin::scaled (p.accent, 0.8f));
     EXPECT_EQ (lookAndFeel.findColour (juce::ScrollBar::thumbColourId), p.textDim.withAlpha ((juce::uint8) 0x80));

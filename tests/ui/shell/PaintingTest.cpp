@@ -130,7 +130,11 @@ namespace
     std::vector<juce::String> textsOf (int language)
     {
         std::vector<juce::String> texts;
-        auto add = [&texts] (const char* utf8) { if (utf8 != nullptr) texts.push_back (juce::String::fromUTF8 (utf8)); };
+        auto add = [&texts] (const char* utf8)
+        {
+            if (utf8 != nullptr)
+                texts.push_back (juce::String::fromUTF8 (utf8));
+        };
 
         if (language == 0)
         {

@@ -16,7 +16,8 @@ namespace
     }
 }
 
-SearchPicker::SearchPicker (std::vector<PickerEntry> entriesToShow, int selected, std::function<void (int)> pickFunction)
+SearchPicker::SearchPicker (std::vector<PickerEntry> entriesToShow, int selected,
+                            std::function<void (int)> pickFunction)
     : entries (std::move (entriesToShow)), onPick (std::move (pickFunction)), selectedId (selected),
       language (currentLanguage())
 {
