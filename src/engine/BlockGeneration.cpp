@@ -55,11 +55,11 @@ void ChordPlayerProcessor::copyMelody() noexcept
 {
     const auto& v = blockValues;
 
-    if (melodyVersion.load() != blockMelody.version && melodyLock.tryEnter())
+    if (published.melodyVersion.load() != blockMelody.version && melodyLock.tryEnter())
     {
         blockMelody.count = juce::jmin ((int) composedMelody.size(), BlockMelody::capacity);
         std::copy (composedMelody.begin(), composedMelody.begin() + blockMelody.count, blockMelody.notes.begin());
-        blockMelody.version = melodyVersion.load();
+        blockMelody.version = published.melodyVersion.load();
         melodyLock.exit();
     }
 
@@ -80,7 +80,7 @@ void ChordPlayerProcessor::runPatternPasses() noexcept
 {
     const auto& v = blockValues;
     const auto& context = patternContext;
-    PlaybackSink sink (*this, generatedMidi, v.numSamples, v.position, v.quartersPerSample);
+    PlaybackSink sink (activeNotes, generatedMidi, sampleClock, v.numSamples, v.position, v.quartersPerSample);
 
     patternPass (generatorState, context, context.style->chords, 0, v.window.start, v.window.end, v.restart, sink);
 

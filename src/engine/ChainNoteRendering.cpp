@@ -44,7 +44,7 @@ void ChordPlayerProcessor::prepareChainPass (ChainPass& pass, bool straightTimin
 {
     BlockValues values;
     readParameters (values);
-    values.meter = transport::meterFor (values.timeSig, hostNumerator.load(), hostDenominator.load());
+    values.meter = transport::meterFor (values.timeSig, published.hostTimeSigNumerator.load(), published.hostTimeSigDenominator.load());
     if (! humanized)
         values.humanize = values.humanizeVel = 0.0f;
 
@@ -95,12 +95,12 @@ void ChordPlayerProcessor::renderChainNotes (std::vector<ShownNote>& list, int s
 
     if (positioned)
     {
-        pass.context.anchorPpq = barOriginPpq.load();
-        pass.context.anchorBar = barOriginIndex.load();
+        pass.context.anchorPpq = published.barOriginPpq.load();
+        pass.context.anchorBar = published.barOriginIndex.load();
         origin = (std::floor (position / T + epsilon) * T - context.anchorBar) * context.barLength + context.anchorPpq;
 
         // Voice leading and the random draws go on from where the audio block stands, at most 32 passes back.
-        const auto blockStart = blockStartPosition.load();
+        const auto blockStart = published.blockStartPosition.load();
         const auto earliest = juce::jmax (0.0, origin - maxPrimingPasses * K);
         auto z = blockStart < earliest ? earliest : juce::jmin (origin, blockStart);
 

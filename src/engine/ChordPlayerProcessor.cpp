@@ -323,15 +323,15 @@ void ChordPlayerProcessor::timerCallback()
 
 void ChordPlayerProcessor::applyPendingSection()
 {
-    const auto section = pendingSection.exchange (-1);
+    const auto section = published.pendingVariant.exchange (-1);
     if (section < 0)
         return;
 
     applyVariant ((unsigned int) section);
 
     int waiting = 1;
-    sectionSwitchState.compare_exchange_strong (waiting, 2);
-    ++sectionChangeCount;
+    published.sectionSwitchState.compare_exchange_strong (waiting, 2);
+    ++published.variantSwitchCount;
 }
 
 //==============================================================================
@@ -360,6 +360,30 @@ void ChordPlayerProcessor::replaceProgression (const theory::Progression& chain)
 {
     const juce::SpinLock::ScopedLockType scope (progressionLock);
     progression = chain;
+}
+
+void ChordPlayerProcessor::editChain (std::function<void (theory::Progression&)> edit)
+{
+    auto chain = copyProgression();
+
+    if (edit != nullptr)
+        edit (chain);
+
+    replaceProgression (chain);
+
+    // A selection past the edited chain's end falls to its last slot; the multiple selection loses such slots.
+    const auto count = juce::jlimit (0, theory::Progression::capacity, chain.count);
+    const auto selected = selectedSlot.load();
+    if (selected >= count)
+        selectedSlot = count - 1;
+
+    selectionMask &= count >= 32 ? ~juce::uint32 { 0 } : ((juce::uint32 { 1 } << count) - 1u);
+}
+
+void ChordPlayerProcessor::setSelection (int slot, juce::uint32 mask) noexcept
+{
+    selectedSlot = slot;
+    selectionMask = mask;
 }
 
 theory::KeyInForce ChordPlayerProcessor::keyAtSelection()
@@ -505,17 +529,17 @@ void ChordPlayerProcessor::readHostPosition (int numSamples) noexcept
         bpm = *hostBpm;
 
     v.tempo = transport::clampTempo (bpm);
-    tempo = v.tempo;
+    published.tempo = v.tempo;
     v.quartersPerSample = v.tempo / (sampleRate * 60.0);
     v.blockLength = v.numSamples * v.quartersPerSample;
 
     if (const auto signature = v.host.getTimeSignature())
     {
-        hostNumerator = signature->numerator;
-        hostDenominator = signature->denominator;
+        published.hostTimeSigNumerator = signature->numerator;
+        published.hostTimeSigDenominator = signature->denominator;
     }
 
-    v.meter = transport::meterFor (v.timeSig, hostNumerator.load(), hostDenominator.load());
+    v.meter = transport::meterFor (v.timeSig, published.hostTimeSigNumerator.load(), published.hostTimeSigDenominator.load());
 }
 
 void ChordPlayerProcessor::settleTransport() noexcept
@@ -533,7 +557,7 @@ void ChordPlayerProcessor::settleTransport() noexcept
     if (v.synced)
     {
         v.position = v.host.getPpqPosition().orFallback (0.0);
-        internalPlay = false;
+        published.playing = false;
         internalWasRunning = false;
         v.grid = transport::hostBarGrid (v.timeSig, v.host, barLength);
 
@@ -545,7 +569,7 @@ void ChordPlayerProcessor::settleTransport() noexcept
             v.grid.anchorBar -= chainBarBase;
         }
     }
-    else if (internalPlay.load())
+    else if (published.playing.load())
     {
         if (! internalWasRunning)
             internalPosition = 0.0;
@@ -558,13 +582,13 @@ void ChordPlayerProcessor::settleTransport() noexcept
         internalWasRunning = false;
         wasSynced = false;
         int switched = 2;
-        sectionSwitchState.compare_exchange_strong (switched, 0);
+        published.sectionSwitchState.compare_exchange_strong (switched, 0);
 
         v.running = false;
         v.restart = false;
         v.position = 0.0;
         v.window = { 0.0, v.blockLength };
-        playing = false;
+        published.uiPlaying = false;
         return;
     }
 
@@ -584,10 +608,10 @@ void ChordPlayerProcessor::settleTransport() noexcept
     if (v.restart)
     {
         int switched = 2;
-        sectionSwitchState.compare_exchange_strong (switched, 0);
+        published.sectionSwitchState.compare_exchange_strong (switched, 0);
     }
 
-    switch (sectionSwitchState.load())
+    switch (published.sectionSwitchState.load())
     {
         case 1:
             v.window.end = v.window.start;
@@ -595,18 +619,18 @@ void ChordPlayerProcessor::settleTransport() noexcept
 
         case 2:
             v.window.start = juce::jmin (sectionSwitchPosition, v.window.start);
-            sectionSwitchState = 0;
+            published.sectionSwitchState = 0;
             break;
 
         default:
-            if (pendingSection.load() >= 0)
+            if (published.pendingVariant.load() >= 0)
             {
                 const auto next = transport::nextBarLine (v.position, v.grid, barLength);
                 if (next < v.window.end)
                 {
                     v.window.end = juce::jmax (next, v.window.start);
                     sectionSwitchPosition = v.window.end;
-                    sectionSwitchState = 1;
+                    published.sectionSwitchState = 1;
 
                     // An offline render may never give the message thread a turn before the bar line has
                     // long gone by: take the section in here, so the next block starts on that bar line.
@@ -621,7 +645,7 @@ void ChordPlayerProcessor::settleTransport() noexcept
     if (! v.synced)
         internalPosition = v.window.end;
 
-    playing = true;
+    published.uiPlaying = true;
 }
 
 void ChordPlayerProcessor::endNotesByOwner() noexcept
@@ -633,7 +657,7 @@ void ChordPlayerProcessor::endNotesByOwner() noexcept
 
     if (endsChordNotes)
     {
-        blockStartPosition = v.window.start;
+        published.blockStartPosition = v.window.start;
         activeNotes.endOwner (generatedMidi, SoundingNotes::patternNotes, 0);
         generatorState.clearCache();
     }
@@ -659,16 +683,16 @@ void ChordPlayerProcessor::updateChainPosition() noexcept
 
     if (! v.running || place.slot < 0)
     {
-        playingSlot = -1;
-        chainPosition = -1.0;
+        published.playingSlot = -1;
+        published.chainPosition = -1.0;
         return;
     }
 
-    playingSlot = place.slot;
-    chainPosition = place.chainPosition;
-    totalBarPosition = place.totalBarPosition;
-    barOriginPpq = v.grid.anchorPpq;
-    barOriginIndex = v.grid.anchorBar;
+    published.playingSlot = place.slot;
+    published.chainPosition = place.chainPosition;
+    published.playPosition = place.totalBarPosition;
+    published.barOriginPpq = v.grid.anchorPpq;
+    published.barOriginIndex = v.grid.anchorBar;
 
     const auto& slot = blockChain.slots[(size_t) place.slot];
     if (slot.rest)
@@ -720,8 +744,8 @@ void ChordPlayerProcessor::publishChordToneMask() noexcept
     if (chord.bass >= 0)
         mask |= 1 << chord.bass;
 
-    chordToneMask = mask;
-    chordRoot = chord.root;
+    published.chordToneMask = mask;
+    published.chordRoot = chord.root;
 }
 
 void ChordPlayerProcessor::finishTransport (int numSamples) noexcept

@@ -14,8 +14,9 @@ namespace
     class DrumPlaybackSink final : public DrumHitSink
     {
     public:
-        DrumPlaybackSink (ChordPlayerProcessor& p, const BlockValues& v) noexcept
-            : processor (p), values (v), length ((int) (p.sampleRate * drumNoteSeconds))
+        DrumPlaybackSink (ChordPlayerProcessor& p, juce::MidiBuffer& m, juce::int64 blockSample, double rate,
+                          const BlockValues& v) noexcept
+            : processor (p), midi (m), sampleClock (blockSample), values (v), length ((int) (rate * drumNoteSeconds))
         {
         }
 
@@ -23,12 +24,14 @@ namespace
         {
             const auto offset = juce::jlimit (0, values.numSamples - 1,
                                               ChordPlayerProcessor::samplesIn (time - values.position, values.quartersPerSample));
-            processor.playNote (processor.generatedMidi, drumChannel, note, velocity, offset,
-                                processor.sampleClock + offset + length, SoundingNotes::drums);
+            processor.playNote (midi, drumChannel, note, velocity, offset, sampleClock + offset + length,
+                                SoundingNotes::drums);
         }
 
     private:
         ChordPlayerProcessor& processor;
+        juce::MidiBuffer& midi;
+        juce::int64 sampleClock;
         const BlockValues& values;
         int length;
     };
@@ -57,7 +60,7 @@ DrumSettings ChordPlayerProcessor::drumSettings() const noexcept
 void ChordPlayerProcessor::runDrums() noexcept
 {
     const auto& v = blockValues;
-    DrumPlaybackSink sink (*this, v);
+    DrumPlaybackSink sink (*this, generatedMidi, sampleClock, sampleRate, v);
     drums::playDrums (drumSettings(), v.window.start, v.window.end, drumRandom, sink);
 }
 

@@ -45,7 +45,7 @@ void ChordPlayerProcessor::openMidiOutDevice (int part, const juce::String& iden
 
     if (previous != nullptr)
     {
-        const auto channel = juce::jlimit (1, 16, routedChannels[p].load());
+        const auto channel = juce::jlimit (1, 16, published.routedChannels[p].load());
         const juce::uint8 allNotesOff[3] { (juce::uint8) (0xb0 + channel - 1), 123, 0 };
         previous->send (allNotesOff, 3);
         previous.reset();

@@ -294,8 +294,10 @@ int ChordPlayerProcessor::nextToneDown (int pitch, int mask) noexcept
 }
 
 //==============================================================================
-PlaybackSink::PlaybackSink (ChordPlayerProcessor& p, juce::MidiBuffer& m, int n, double start, double qps) noexcept
-    : processor (p), midi (m), numSamples (juce::jmax (1, n)), blockStart (start), quartersPerSample (qps)
+PlaybackSink::PlaybackSink (SoundingNotes& notes, juce::MidiBuffer& m, juce::int64 clock, int n, double start,
+                            double qps) noexcept
+    : sounding (notes), midi (m), sampleClock (clock), numSamples (juce::jmax (1, n)), blockStart (start),
+      quartersPerSample (qps)
 {
 }
 
@@ -304,8 +306,7 @@ void PlaybackSink::emit (int layer, int pitch, int velocity, double start, doubl
     const auto startSample = juce::jlimit (0, numSamples - 1, ChordPlayerProcessor::samplesIn (start - blockStart, quartersPerSample));
     const auto endSample = juce::jmax (startSample + 1, ChordPlayerProcessor::samplesIn (end - blockStart, quartersPerSample));
 
-    processor.playNote (midi, layer + 1, pitch, velocity, startSample, processor.sampleClock + endSample,
-                        SoundingNotes::patternNotes);
+    sounding.start (midi, layer + 1, pitch, velocity, startSample, sampleClock + endSample, SoundingNotes::patternNotes);
 }
 
 ListSink::ListSink (std::vector<ShownNote>& l, double o, double bar, double chain) noexcept
@@ -339,7 +340,7 @@ void ChordPlayerProcessor::playStepNotes (GeneratorState& state, const PatternCo
                                           const StepNoteInput& input, juce::MidiBuffer& midi, int numSamples,
                                           double blockStart, double quartersPerSample) noexcept
 {
-    PlaybackSink sink (*this, midi, numSamples, blockStart, quartersPerSample);
+    PlaybackSink sink (activeNotes, midi, sampleClock, numSamples, blockStart, quartersPerSample);
     stepNotes (state, context, input, sink);
 }
 

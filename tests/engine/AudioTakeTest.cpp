@@ -214,8 +214,8 @@ TEST (AudioTake, SaveCopiesTheTakeTheSoundingPartsAndTheMidiBesideIt)
 {
     TakeRig rig;
     rig.recorder.toggleRecording();
-    ASSERT_TRUE (rig.processor.recordingArmed.load());
-    ASSERT_TRUE (rig.processor.internalPlay.load());
+    ASSERT_TRUE (rig.processor.published.recordingArmed.load());
+    ASSERT_TRUE (rig.processor.published.playing.load());
 
     // The processor's own clock plays the chain into the MIDI recording; with "MIDI only" the built-in sound
     // stays silent, so only the chord stem fed below sounds.
@@ -230,13 +230,13 @@ TEST (AudioTake, SaveCopiesTheTakeTheSoundingPartsAndTheMidiBesideIt)
     rig.feed (100, 0.3f);
 
     rig.recorder.toggleRecording();
-    EXPECT_FALSE (rig.processor.recordingArmed.load());
+    EXPECT_FALSE (rig.processor.published.recordingArmed.load());
     EXPECT_TRUE (rig.recorder.isFinishing());
 
     // A second command while the take finishes is ignored.
     rig.recorder.toggleRecording();
-    EXPECT_FALSE (rig.processor.recordingArmed.load());
-    EXPECT_FALSE (rig.processor.internalPlay.load());
+    EXPECT_FALSE (rig.processor.published.recordingArmed.load());
+    EXPECT_FALSE (rig.processor.published.playing.load());
 
     ASSERT_TRUE (rig.delayed);
     rig.feed (10, 0.0f);            // the tail goes into the still installed writers
@@ -273,7 +273,7 @@ TEST (AudioTake, RecordCommandDoesNothingInAPlugin)
     ChordPlayerProcessor processor;
     TakeRecorder recorder (processor, false);
     recorder.toggleRecording();
-    EXPECT_FALSE (processor.recordingArmed.load());
+    EXPECT_FALSE (processor.published.recordingArmed.load());
     EXPECT_FALSE (processor.audioTake.hasMixWriter());
 }
 
