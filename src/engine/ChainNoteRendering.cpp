@@ -13,27 +13,6 @@ namespace
 }
 
 //==============================================================================
-void ChordPlayerProcessor::listLayer (GeneratorState& state, const PatternContext& context, const styles::Layer& layer,
-                                      int layerIndex, double windowStart, double windowEnd, bool restart,
-                                      ListSink& sink)
-{
-    patternPass (state, context, layer, layerIndex, windowStart, windowEnd, restart, sink);
-}
-
-void ChordPlayerProcessor::primeLayer (GeneratorState& state, const PatternContext& context, const styles::Layer& layer,
-                                       int layerIndex, double windowStart, double windowEnd, bool restart) noexcept
-{
-    SilentSink sink;
-    patternPass (state, context, layer, layerIndex, windowStart, windowEnd, restart, sink);
-}
-
-void ChordPlayerProcessor::exportLayer (GeneratorState& state, const PatternContext& context,
-                                        const styles::Layer& layer, int layerIndex, double end, ExportSink& sink)
-{
-    patternPass (state, context, layer, layerIndex, 0.0, end, true, sink);
-}
-
-//==============================================================================
 std::vector<melody::Note> ChordPlayerProcessor::melodyNotes()
 {
     const juce::SpinLock::ScopedLockType scope (melodyLock);

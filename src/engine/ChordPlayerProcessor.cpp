@@ -1,7 +1,5 @@
 #include "ChordPlayerProcessor.h"
 
-#include "BassRhythms.h"
-
 #include <state/state.h>
 
 #include <cmath>
@@ -211,8 +209,7 @@ void ChordPlayerProcessor::setDefaultChain()
 
 const styles::Layer* ChordPlayerProcessor::bassRhythm (int index, double barLength, double beatLength)
 {
-    const auto& layers = bass::compiledRhythms (bass::meterFamilyFor (barLength, beatLength));
-    return &layers[(size_t) juce::jlimit (0, (int) layers.size() - 1, index)];
+    return bass::rhythmFor (index, barLength, beatLength);
 }
 
 const styles::Style& ChordPlayerProcessor::currentStyle() const

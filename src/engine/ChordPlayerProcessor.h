@@ -15,7 +15,8 @@
 #include "Ring.h"
 #include "SideChainCapture.h"
 #include "SoundingNotes.h"
-#include "StepNotes.h"
+#include "PatternPass.h"
+#include "ChordNotes.h"
 #include "TakeWriters.h"
 
 #include <pluginhost/pluginhost.h>
@@ -87,45 +88,6 @@ public:
     const styles::Style& currentStyle() const;
 
     //==============================================================================
-    // Note generation: plain functions over a PatternContext and a caller-owned GeneratorState. Playback runs
-    // them every block; the views' note lists and the chain export run them with their own state and sink.
-
-    /** The voicing of one sounding of a slot, from the state's cache when nothing that shapes it changed. The
-        reference points into the state and stays valid for six further voicings. [any thread, own state] */
-    static const ChordVoicing& chordNotes (GeneratorState&, const PatternContext&, const SlotSpan&) noexcept;
-
-    /** Walks one layer (0 chords, 1 bass) over [windowStart, windowEnd) and hands every sounding note to the
-        step notes with the sink. restart strikes a once layer's chord that is already under way. */
-    static void patternPass (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
-                             double windowStart, double windowEnd, bool restart, StepNoteSink&) noexcept;
-
-    /** [audio thread] The step notes of one specification, started into the block's MIDI. */
-    void playStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&, juce::MidiBuffer& midi,
-                        int numSamples, double blockStart, double quartersPerSample) noexcept;
-
-    /** The step notes appended to a views' note list (bars from origin, cut at the chain's length). */
-    static void listStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&,
-                               std::vector<ShownNote>& list, double origin, double barLength, double chainLength);
-
-    /** The step notes' random draws only. */
-    static void skipStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&) noexcept;
-
-    /** The step notes as note-on and note-off pairs at 960 ticks per quarter note, for one part or all (< 0). */
-    static void exportStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&, int partFilter,
-                                 juce::MidiMessageSequence& sequence, double exportEnd);
-
-    /** The pattern pass into a views' note list. */
-    static void listLayer (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
-                           double windowStart, double windowEnd, bool restart, ListSink&);
-
-    /** The pattern pass with nothing emitted: brings voice leading and the random generator up to a position. */
-    static void primeLayer (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
-                            double windowStart, double windowEnd, bool restart) noexcept;
-
-    /** The pattern pass from 0 to end in one call, into the chain export's sequence. */
-    static void exportLayer (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
-                             double end, ExportSink&);
-
     /** [message thread] Fills an offline pass from the parameters and copies of the chain and the melody:
         humanize only when asked for, the bar grid anchored at 0. */
     void prepareChainPass (ChainPass&, bool straightTiming, bool humanized);
@@ -149,28 +111,7 @@ public:
         every export. */
     void exportChainDrums (juce::MidiMessageSequence& sequence, const ChainPass& pass);
 
-    /** The chord scale: the mode's scale respelled around the chord's tones, as a 12-bit pitch-class mask. */
-    static int chordScaleMask (const theory::Chord&, int key, int mode) noexcept;
-
-    /** The next pitch above (below) whose class is in the mask, within an octave; the pitch when none is. */
-    static int nextToneUp (int pitch, int mask) noexcept;
-    static int nextToneDown (int pitch, int mask) noexcept;
-
-    /** Whole samples in a span of quarter notes, truncated; a rounding error just below a whole sample counts
-        as that sample, so that a note on a block boundary lands on the same sample whatever the block size. */
-    static int samplesIn (double quarters, double quartersPerSample) noexcept;
-
-    /** [audio thread] Starts a generated note at a sample offset and remembers it until endSample (on the
-        sample clock). See SoundingNotes::start. */
-    void playNote (juce::MidiBuffer& midi, int channel, int note, int velocity, int sampleOffset,
-                   juce::int64 endSample, int owner) noexcept;
-
     //==============================================================================
-    /** The played pitch corrected by a "melody" mode (1 to the chord scale, 2 to the chord tones, 3 white keys
-        play the scale, 4 white keys play the chord tones; others as played), for the key and mode in force and
-        the sounding chord. [any thread] */
-    static int correctMelodyNote (int pitch, int melodyMode, int key, int mode, const theory::Chord& chord) noexcept;
-
     /** [message thread] Queues a keyboard note for the audio thread; dropped when the ring is full. */
     void pushKeyboardEvent (const juce::MidiMessage& message);
 
@@ -784,6 +725,9 @@ private:
     // The steps of one block, in order.
     void mixSideChain (const juce::AudioBuffer<float>&) noexcept;
     void playAuditions (juce::MidiBuffer& hostMidi) noexcept;
+    /** Starts a generated note at a sample offset and remembers it until endSample (on the sample clock). */
+    void playNote (juce::MidiBuffer& midi, int channel, int note, int velocity, int sampleOffset,
+                   juce::int64 endSample, int owner) noexcept;
     /** Reads the parameters the generators use into v. [any thread] */
     void readParameters (BlockValues& v) const noexcept;
     void copyChain() noexcept;

@@ -163,7 +163,7 @@ void ChordPlayerProcessor::playMelodyNoteOn (int channel, int pitch, int velocit
     auto& corrected = correctedPitch[(size_t) channel - 1];
     auto& holds = correctedPitchHolds[(size_t) channel - 1];
 
-    auto p = v.melody != 0 ? correctMelodyNote (pitch, v.melody, liveKey.key, liveKey.mode, currentChord (v.key, v.mode))
+    auto p = v.melody != 0 ? theory::correctMelodyNote (pitch, v.melody, liveKey.key, liveKey.mode, currentChord (v.key, v.mode))
                            : pitch;
 
     while (p > v.melHi)

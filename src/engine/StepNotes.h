@@ -100,3 +100,14 @@ private:
     from the state's random generator in a fixed order, whatever the sink. */
 void stepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input,
                 StepNoteSink& sink) noexcept;
+
+/** The step notes appended to a views' note list (bars from origin, cut at the chain's length). */
+void listStepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input,
+                    std::vector<ShownNote>& list, double origin, double barLength, double chainLength);
+
+/** The step notes' random draws only. */
+void skipStepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input) noexcept;
+
+/** The step notes as note-on and note-off pairs at 960 ticks per quarter note, for one part or all (< 0). */
+void exportStepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input,
+                      int partFilter, juce::MidiMessageSequence& sequence, double exportEnd);

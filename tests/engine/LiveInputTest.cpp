@@ -58,7 +58,7 @@ TEST (MelodyCorrection, CorrectionTableMapsPlayedPitches)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (ChordPlayerProcessor::correctMelodyNote (c.pitch, c.mode, c.key, c.scaleMode, c.chord), c.expected);
+        EXPECT_EQ (theory::correctMelodyNote (c.pitch, c.mode, c.key, c.scaleMode, c.chord), c.expected);
     }
 }
 
