@@ -142,54 +142,18 @@ void ChordPlayerProcessor::readPreferences()
 
 void ChordPlayerProcessor::fetchParameterPointers()
 {
-    auto fetch = [this] (const juce::String& id) { return parameters.getRawParameterValue (id); };
+    auto fetch = [this] (const juce::String& id)
+    {
+        const auto* value = parameters.getRawParameterValue (id);
+        jassert (value != nullptr);
+        return value;
+    };
     namespace ids = ParameterIds;
 
-    params.key = fetch (ids::key);
-    params.mode = fetch (ids::mode);
-    params.style = fetch (ids::style);
-    params.octave = fetch (ids::octave);
-    params.timeSig = fetch (ids::timeSig);
-    params.velocity = fetch (ids::velocity);
-    params.melody = fetch (ids::melody);
-    params.voiceLead = fetch (ids::voiceLead);
-    params.sync = fetch (ids::sync);
-    params.dawBars = fetch (ids::dawBars);
-    params.chordsOn = fetch (ids::chordsOn);
-    params.bassVelocity = fetch (ids::bassVelocity);
-    params.chordSound = fetch (ids::chordSound);
-    params.melodySound = fetch (ids::melodySound);
-    params.melodyVolume = fetch (ids::melodyVolume);
-    params.reverb = fetch (ids::reverb);
-    params.swing = fetch (ids::swing);
-    params.humanize = fetch (ids::humanize);
-    params.bassSound = fetch (ids::bassSound);
-    params.bassStyle = fetch (ids::bassStyle);
-    params.recordChords = fetch (ids::recordChords);
-    params.recordBass = fetch (ids::recordBass);
-    params.humanizeVel = fetch (ids::humanizeVel);
-    params.whiteChords = fetch (ids::whiteChords);
-    params.recordMelody = fetch (ids::recordMelody);
-    params.chordLo = fetch (ids::chordLo);
-    params.chordHi = fetch (ids::chordHi);
-    params.bassLo = fetch (ids::bassLo);
-    params.bassHi = fetch (ids::bassHi);
-    params.melLo = fetch (ids::melLo);
-    params.melHi = fetch (ids::melHi);
-    params.autoMelody = fetch (ids::autoMelody);
-    params.tempo = fetch (ids::tempo);
-    params.melIntensity = fetch (ids::melIntensity);
-    params.melComplexity = fetch (ids::melComplexity);
-    params.melSeed = fetch (ids::melSeed);
-    params.melRhythm = fetch (ids::melRhythm);
-    params.voicing = fetch (ids::voicing);
-    params.underMelody = fetch (ids::underMelody);
-    params.drumsOn = fetch (ids::drumsOn);
-    params.drumKit = fetch (ids::drumKit);
-    params.drumStyle = fetch (ids::drumStyle);
-    params.drumComplexity = fetch (ids::drumComplexity);
-    params.drumVolume = fetch (ids::drumVolume);
-    params.midiOut = fetch (ids::midiOut);
+    #define QUORVELLE_FETCH_PARAMETER(name, kind, choices, minimum, maximum, defaultValue, sourceName) \
+        params.name = fetch (ids::name);
+    QUORVELLE_PARAMETERS (QUORVELLE_FETCH_PARAMETER)
+    #undef QUORVELLE_FETCH_PARAMETER
 
     for (int part = 0; part < ids::numParts; ++part)
     {
@@ -474,17 +438,19 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 //==============================================================================
 void ChordPlayerProcessor::readParameters (BlockValues& v) const noexcept
 {
+    namespace defaults = ParameterIds::defaults;
+
     v.key = intValueOf (params.key);
     v.mode = intValueOf (params.mode);
-    v.chordLo = intValueOf (params.chordLo, 53);
-    v.chordHi = juce::jmax (intValueOf (params.chordHi, 77), v.chordLo + 11);
-    v.bassLo = intValueOf (params.bassLo, 31);
-    v.bassHi = juce::jmax (intValueOf (params.bassHi, 55), v.bassLo + 11);
-    v.melLo = intValueOf (params.melLo, 55);
-    v.melHi = juce::jmax (intValueOf (params.melHi, 84), v.melLo + 11);
-    v.velocity = intValueOf (params.velocity, 90);
-    v.bassVelocity = intValueOf (params.bassVelocity, 90);
-    v.melody = intValueOf (params.melody, 1);
+    v.chordLo = intValueOf (params.chordLo, (int) defaults::chordLo);
+    v.chordHi = juce::jmax (intValueOf (params.chordHi, (int) defaults::chordHi), v.chordLo + 11);
+    v.bassLo = intValueOf (params.bassLo, (int) defaults::bassLo);
+    v.bassHi = juce::jmax (intValueOf (params.bassHi, (int) defaults::bassHi), v.bassLo + 11);
+    v.melLo = intValueOf (params.melLo, (int) defaults::melLo);
+    v.melHi = juce::jmax (intValueOf (params.melHi, (int) defaults::melHi), v.melLo + 11);
+    v.velocity = intValueOf (params.velocity, (int) defaults::velocity);
+    v.bassVelocity = intValueOf (params.bassVelocity, (int) defaults::bassVelocity);
+    v.melody = intValueOf (params.melody, (int) defaults::melody);
     v.voiceLead = isOn (params.voiceLead);
     v.sync = isOn (params.sync);
     v.dawBars = isOn (params.dawBars);
@@ -494,14 +460,14 @@ void ChordPlayerProcessor::readParameters (BlockValues& v) const noexcept
     v.underMelody = isOn (params.underMelody);
     v.whiteChords = isOn (params.whiteChords);
     v.timeSig = intValueOf (params.timeSig);
-    v.tempoParameter = valueOf (params.tempo, 120.0f);
+    v.tempoParameter = valueOf (params.tempo, defaults::tempo);
     v.swing = valueOf (params.swing);
     v.humanize = valueOf (params.humanize);
     v.humanizeVel = valueOf (params.humanizeVel);
     v.bassStyle = intValueOf (params.bassStyle);
     v.voicing = intValueOf (params.voicing);
     v.drumStyle = intValueOf (params.drumStyle);
-    v.drumComplexity = valueOf (params.drumComplexity, 0.4f);
+    v.drumComplexity = valueOf (params.drumComplexity, defaults::drumComplexity);
 }
 
 void ChordPlayerProcessor::copyChain() noexcept

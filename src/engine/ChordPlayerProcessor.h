@@ -290,54 +290,15 @@ public:
     };
 
     //==============================================================================
-    /** The parameter value pointers, fetched once; readers on any thread load them without locking. */
+    /** The parameter value pointers, one per row of the parameter table, fetched once; readers on any thread
+        load them without locking. Never null after construction. */
     struct ParameterPointers
     {
-        const std::atomic<float>* key = nullptr;
-        const std::atomic<float>* mode = nullptr;
-        const std::atomic<float>* style = nullptr;
-        const std::atomic<float>* octave = nullptr;
-        const std::atomic<float>* timeSig = nullptr;
-        const std::atomic<float>* velocity = nullptr;
-        const std::atomic<float>* melody = nullptr;
-        const std::atomic<float>* voiceLead = nullptr;
-        const std::atomic<float>* sync = nullptr;
-        const std::atomic<float>* dawBars = nullptr;
-        const std::atomic<float>* chordsOn = nullptr;
-        const std::atomic<float>* bassVelocity = nullptr;
-        const std::atomic<float>* chordSound = nullptr;
-        const std::atomic<float>* melodySound = nullptr;
-        const std::atomic<float>* melodyVolume = nullptr;
-        const std::atomic<float>* reverb = nullptr;
-        const std::atomic<float>* swing = nullptr;
-        const std::atomic<float>* humanize = nullptr;
-        const std::atomic<float>* bassSound = nullptr;
-        const std::atomic<float>* bassStyle = nullptr;
-        const std::atomic<float>* recordChords = nullptr;
-        const std::atomic<float>* recordBass = nullptr;
-        const std::atomic<float>* humanizeVel = nullptr;
-        const std::atomic<float>* whiteChords = nullptr;
-        const std::atomic<float>* recordMelody = nullptr;
-        const std::atomic<float>* chordLo = nullptr;
-        const std::atomic<float>* chordHi = nullptr;
-        const std::atomic<float>* bassLo = nullptr;
-        const std::atomic<float>* bassHi = nullptr;
-        const std::atomic<float>* melLo = nullptr;
-        const std::atomic<float>* melHi = nullptr;
-        const std::atomic<float>* autoMelody = nullptr;
-        const std::atomic<float>* tempo = nullptr;
-        const std::atomic<float>* melIntensity = nullptr;
-        const std::atomic<float>* melComplexity = nullptr;
-        const std::atomic<float>* melSeed = nullptr;
-        const std::atomic<float>* melRhythm = nullptr;
-        const std::atomic<float>* voicing = nullptr;
-        const std::atomic<float>* underMelody = nullptr;
-        const std::atomic<float>* drumsOn = nullptr;
-        const std::atomic<float>* drumKit = nullptr;
-        const std::atomic<float>* drumStyle = nullptr;
-        const std::atomic<float>* drumComplexity = nullptr;
-        const std::atomic<float>* drumVolume = nullptr;
-        const std::atomic<float>* midiOut = nullptr;
+        #define QUORVELLE_PARAMETER_POINTER(name, kind, choices, minimum, maximum, defaultValue, sourceName) \
+            const std::atomic<float>* name = nullptr;
+        QUORVELLE_PARAMETERS (QUORVELLE_PARAMETER_POINTER)
+        #undef QUORVELLE_PARAMETER_POINTER
+
         std::array<const std::atomic<float>*, 4> midiOutPart {}; // "midiOutChords" .. "midiOutDrums"
         std::array<const std::atomic<float>*, 4> midiChPart {};  // "midiChChords" .. "midiChDrums"
     };
