@@ -12,10 +12,9 @@ namespace
 
 juce::String ChordPlayerProcessor::midiOutDeviceId (int part)
 {
-    const juce::ScopedLock scope (appPreferencesLock());
-    auto& preferences = appPreferences();
-    preferences.reload();
-    return preferences.getValue (deviceKey (part));
+    LockedPreferences preferences;
+    preferences->reload();
+    return preferences->getValue (deviceKey (part));
 }
 
 void ChordPlayerProcessor::setMidiOutDevice (int part, const juce::String& identifier)
@@ -59,10 +58,9 @@ void ChordPlayerProcessor::openMidiOutDevice (int part, const juce::String& iden
     if (! rememberChoice)
         return;
 
-    const juce::ScopedLock scope (appPreferencesLock());
-    auto& preferences = appPreferences();
-    preferences.setValue (deviceKey ((int) p), deviceIds[p]);
-    preferences.saveIfNeeded();
+    LockedPreferences preferences;
+    preferences->setValue (deviceKey ((int) p), deviceIds[p]);
+    preferences->saveIfNeeded();
 }
 
 void ChordPlayerProcessor::restoreMidiOutDevices()

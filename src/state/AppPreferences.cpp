@@ -13,32 +13,35 @@ namespace
         options.millisecondsBeforeSaving = -1;
         return options;
     }
+
+    juce::CriticalSection& preferencesLock()
+    {
+        static juce::CriticalSection lock;
+        return lock;
+    }
+
+    juce::PropertiesFile& preferencesFile()
+    {
+        static juce::PropertiesFile file (preferencesOptions());
+        return file;
+    }
 }
 
-juce::CriticalSection& appPreferencesLock()
+LockedPreferences::LockedPreferences()
+    : scope (preferencesLock()), preferences (preferencesFile())
 {
-    static juce::CriticalSection lock;
-    return lock;
-}
-
-juce::PropertiesFile& appPreferences()
-{
-    static juce::PropertiesFile file (preferencesOptions());
-    return file;
 }
 
 double readPreferenceNumber (const juce::String& name, double defaultValue)
 {
-    const juce::ScopedLock scope (appPreferencesLock());
-    auto& file = appPreferences();
-    file.reload();
-    return file.getDoubleValue (name, defaultValue);
+    LockedPreferences preferences;
+    preferences->reload();
+    return preferences->getDoubleValue (name, defaultValue);
 }
 
 int readPreferenceInt (const juce::String& name, int defaultValue)
 {
-    const juce::ScopedLock scope (appPreferencesLock());
-    auto& file = appPreferences();
-    file.reload();
-    return file.getIntValue (name, defaultValue);
+    LockedPreferences preferences;
+    preferences->reload();
+    return preferences->getIntValue (name, defaultValue);
 }

@@ -58,6 +58,7 @@ namespace
         TakeRecorder recorder { processor, true };
         std::function<void()> delayed;
         std::vector<juce::String> messages;
+        const ScopedMessagePresenter presenter { [this] (const juce::String& text) { messages.push_back (text); } };
         int audioOffers = 0, midiOffers = 0;
 
         TakeRig()
@@ -71,10 +72,8 @@ namespace
             };
             recorder.chooseSaveAudio = [this] { ++audioOffers; };
             recorder.chooseSaveRecording = [this] { ++midiOffers; };
-            setMessagePresenter ([this] (const juce::String& text) { messages.push_back (text); });
         }
 
-        ~TakeRig()  { setMessagePresenter ({}); }
 
         void feed (int numBlocks, float chordLevel)
         {

@@ -9,15 +9,14 @@ namespace
 {
     juce::String storedDevice (int part)
     {
-        const juce::ScopedLock scope (appPreferencesLock());
-        return appPreferences().getValue ("midiDev" + juce::String (part));
+        return LockedPreferences()->getValue ("midiDev" + juce::String (part));
     }
 
     void storeDevice (int part, const juce::String& identifier)
     {
-        const juce::ScopedLock scope (appPreferencesLock());
-        appPreferences().setValue ("midiDev" + juce::String (part), identifier);
-        appPreferences().saveIfNeeded();
+        LockedPreferences preferences;
+        preferences->setValue ("midiDev" + juce::String (part), identifier);
+        preferences->saveIfNeeded();
     }
 
     juce::String openId (ChordPlayerProcessor& processor, int part)

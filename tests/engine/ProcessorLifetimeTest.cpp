@@ -26,21 +26,21 @@ namespace
 
         ~StoredPreferences()
         {
-            const juce::ScopedLock scope (appPreferencesLock());
-            appPreferences().removeValue ("pluginScale");
-            appPreferences().removeValue ("language");
-            appPreferences().saveIfNeeded();
+            LockedPreferences preferences;
+            preferences->removeValue ("pluginScale");
+            preferences->removeValue ("language");
+            preferences->saveIfNeeded();
         }
 
         static void store (const juce::String& name, const juce::var& value)
         {
-            const juce::ScopedLock scope (appPreferencesLock());
+            LockedPreferences preferences;
             if (value.isVoid())
-                appPreferences().removeValue (name);
+                preferences->removeValue (name);
             else
-                appPreferences().setValue (name, value);
+                preferences->setValue (name, value);
 
-            appPreferences().saveIfNeeded();
+            preferences->saveIfNeeded();
         }
     };
 
