@@ -4,6 +4,7 @@
 #include <state/state.h>
 
 #include <benchmark/benchmark.h>
+#include <support/ProcessorInternals.h>
 
 namespace
 {
@@ -72,7 +73,7 @@ namespace
         {
             midi.clear();
             processor.processBlock (buffer, midi);
-            events += processor.generatedMidi.getNumEvents();
+            events += internals (processor).generatedMidi.getNumEvents();
             host.samplePosition += blockSize;
         }
         const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <support/ProcessorInternals.h>
 
 using portrig::Queued;
 
@@ -61,7 +62,7 @@ TEST (DawPortFeed, StoppedHostGetsOnlyAMarkerPairEvery200Ms)
 TEST (DawPortFeed, NothingQueuedWhilePortClosedOrEverySwitchOff)
 {
     portrig::Rig closed;
-    closed.processor.portOpen = false;
+    closed.processor.published.dawPortOpen = false;
     closed.host.isPlaying = true;
     closed.runFor (500.0);
     EXPECT_TRUE (closed.queued.empty());
@@ -95,9 +96,9 @@ TEST (DawPortFeed, EchoStartsTheFeedWithCatchUpNotesOfWhatSounds)
     ASSERT_TRUE (notesOf (rig.queued).empty());
 
     std::vector<int> sounding;
-    for (int i = 0; i < rig.processor.activeNotes.size(); ++i)
-        if (rig.processor.activeNotes[i].channel == 1)
-            sounding.push_back (rig.processor.activeNotes[i].note);
+    for (int i = 0; i < internals (rig.processor).activeNotes.size(); ++i)
+        if (internals (rig.processor).activeNotes[i].channel == 1)
+            sounding.push_back (internals (rig.processor).activeNotes[i].note);
     ASSERT_FALSE (sounding.empty());
 
     const auto now = rig.nowMs;
@@ -276,9 +277,9 @@ TEST (DawPortEcho, MarkerCountsOnlyWhenItsIdReturnsWithin1500Ms)
         SCOPED_TRACE (c.name);
         portrig::Rig rig;
         auto& p = rig.processor;
-        p.blockValues.nowMs = 10000.0;
-        p.markerRing[3] = { 0x1234, 10000.0 - c.sentAgoMs };
-        p.markerRing[5] = { 0x0042, 9990.0 };     // a second marker in flight
+        internals (p).blockValues.nowMs = 10000.0;
+        internals (p).markerRing[3] = { 0x1234, 10000.0 - c.sentAgoMs };
+        internals (p).markerRing[5] = { 0x0042, 9990.0 };     // a second marker in flight
 
         const auto id = 0x1234 + c.idOffset;
         const juce::uint8 high[] = { 0xbf, 118, (juce::uint8) (id / 128) };
@@ -290,8 +291,8 @@ TEST (DawPortEcho, MarkerCountsOnlyWhenItsIdReturnsWithin1500Ms)
         }
         EXPECT_TRUE (p.takeMarkerEcho (low, 3));
 
-        EXPECT_EQ (p.lastEchoMs == 10000.0, c.counts);
-        EXPECT_EQ (p.pendingEchoHigh, -1);
+        EXPECT_EQ (internals (p).lastEchoMs == 10000.0, c.counts);
+        EXPECT_EQ (internals (p).pendingEchoHigh, -1);
     }
 }
 
@@ -319,8 +320,8 @@ TEST (DawPortLifetime, PortIsPresentWhileARecordSwitchIsOn)
     };
 
     processor.updateDawPort();      // "recordChords" is on by default
-    ASSERT_TRUE (processor.portOpen.load());
-    EXPECT_TRUE (processor.portSender.isThreadRunning());
+    ASSERT_TRUE (processor.published.dawPortOpen.load());
+    EXPECT_TRUE (internals (processor).portSender.isThreadRunning());
     EXPECT_EQ (names, std::vector<juce::String> { "Quorvelle" });
 
     processor.updateDawPort();
@@ -330,9 +331,9 @@ TEST (DawPortLifetime, PortIsPresentWhileARecordSwitchIsOn)
         portrig::setParameter (processor, id, 0.0f);
 
     processor.updateDawPort();
-    EXPECT_FALSE (processor.portOpen.load());
-    EXPECT_FALSE (processor.portSender.isThreadRunning());
-    EXPECT_EQ (processor.dawPort, nullptr);
+    EXPECT_FALSE (processor.published.dawPortOpen.load());
+    EXPECT_FALSE (internals (processor).portSender.isThreadRunning());
+    EXPECT_EQ (internals (processor).dawPort, nullptr);
 
     // The port's channels are silenced before it goes.
     std::set<int> silenced;
@@ -343,7 +344,7 @@ TEST (DawPortLifetime, PortIsPresentWhileARecordSwitchIsOn)
 
     portrig::setParameter (processor, ParameterIds::recordBass, 1.0f);
     processor.updateDawPort();
-    EXPECT_TRUE (processor.portOpen.load());
+    EXPECT_TRUE (processor.published.dawPortOpen.load());
     EXPECT_EQ (names.size(), 2u);
 }
 
@@ -351,7 +352,7 @@ TEST (DawPortLifetime, PortThatCannotBeCreatedLeavesTheFeatureInert)
 {
     portrig::Rig rig;
     auto& processor = rig.processor;
-    processor.portOpen = false;
+    processor.published.dawPortOpen = false;
 
     int attempts = 0;
     processor.dawPortOpener = [&] (const juce::String&) -> std::unique_ptr<MidiDeviceOutput>
@@ -363,8 +364,8 @@ TEST (DawPortLifetime, PortThatCannotBeCreatedLeavesTheFeatureInert)
     processor.updateDawPort();
     processor.updateDawPort();
     EXPECT_EQ (attempts, 1);
-    EXPECT_FALSE (processor.portOpen.load());
-    EXPECT_FALSE (processor.portSender.isThreadRunning());
+    EXPECT_FALSE (processor.published.dawPortOpen.load());
+    EXPECT_FALSE (internals (processor).portSender.isThreadRunning());
 
     rig.host.isPlaying = true;
     rig.runFor (500.0);

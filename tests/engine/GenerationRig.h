@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <vector>
+#include <support/ProcessorInternals.h>
 
 /** Drives a processor offline and collects the MIDI that the engine generates in each block, stamped with
     absolute sample positions. */
@@ -66,7 +67,7 @@ namespace generationrig
                 midi.clear();
                 processor.processBlock (buffer, midi);
 
-                for (const auto metadata : processor.generatedMidi)
+                for (const auto metadata : internals (processor).generatedMidi)
                 {
                     const auto message = metadata.getMessage();
                     if (message.isNoteOnOrOff())

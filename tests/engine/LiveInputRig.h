@@ -3,6 +3,7 @@
 #include "GenerationRig.h"
 
 #include <vector>
+#include <support/ProcessorInternals.h>
 
 /** A processor driven block by block with MIDI in, for the live input, the routing and the devices. */
 namespace liveinputrig
@@ -148,7 +149,7 @@ namespace liveinputrig
             processor.processBlock (buffer, midi);
             position += blockSize;
 
-            return { messagesOf (processor.generatedMidi), messagesOf (processor.playedMidi), messagesOf (midi) };
+            return { messagesOf (internals (processor).generatedMidi), messagesOf (internals (processor).playedMidi), messagesOf (midi) };
         }
     };
 

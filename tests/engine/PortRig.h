@@ -7,6 +7,7 @@
 #include <array>
 #include <mutex>
 #include <vector>
+#include <support/ProcessorInternals.h>
 
 /** A stand-in for the record-into-DAW port and a processor driven block by block on a fake millisecond clock,
     with the port's ring read directly (its sender thread does not run). */
@@ -86,12 +87,12 @@ namespace portrig
             processor.setPlayHead (&host);
             processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor.prepareToPlay (sampleRate, blockSize);
-            processor.portOpen = true;
+            processor.published.dawPortOpen = true;
         }
 
         ~Rig()
         {
-            processor.portOpen = false;
+            processor.published.dawPortOpen = false;
             processor.setPlayHead (nullptr);
         }
 
@@ -109,7 +110,7 @@ namespace portrig
 
             std::vector<Queued> fromBlock;
             DawPortSender::PortMessage message;
-            while (processor.portSender.ring.pop (message))
+            while (internals (processor).portSender.ring.pop (message))
                 fromBlock.push_back ({ message.bytes[0], message.bytes[1], message.bytes[2], message.dueMs, nowMs });
 
             queued.insert (queued.end(), fromBlock.begin(), fromBlock.end());
