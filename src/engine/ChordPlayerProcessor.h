@@ -36,7 +36,18 @@
 
 
 /** The instrument's root object: one per plug-in instance or standalone program. It owns everything that
-    outlives the editor: parameters, the chain, the synthesisers, the queues and its share of the loaders. */
+    outlives the editor: parameters, the chain, the synthesisers, the queues and its share of the loaders.
+
+    The interface's face, which is all the interface uses:
+    - Reading: `published` (what the audio thread publishes; take it once per tick into the snapshot),
+      parameterValues(), copyProgression(), melodyNotes(), getSelectedSlot() and getSelectionMask(),
+      activeVariant() and variantHasState(), canUndo() and canRedo(), the message-thread settings members.
+    - Writing: the chain only through editChain, the selection through setSelection, parameters only through
+      JUCE's attachments on `parameters` (or setValueNotifyingHost inside a change gesture), previews and keyboard
+      notes through pushChordPreview and pushKeyboardEvent, sections through requestVariant, copyVariant,
+      swapVariants and setVariantKey, undo through captureUndoState and undoRedo, the own transport through
+      published.playing.
+    The engine's state, the chain's lock and the audio thread's members are private. */
 class ChordPlayerProcessor : public juce::AudioProcessor,
                              private juce::Timer,
                              public juce::VST3ClientExtensions
@@ -159,7 +170,8 @@ public:
     /** [message thread] A copy of the chain, taken under progressionLock. */
     theory::Progression copyProgression();
 
-    /** [message thread] Replaces the chain under progressionLock. */
+    /** [message thread] Replaces the chain whole under progressionLock, leaving the selection as it is (state
+        loading, presets). An edit of the chain goes through editChain. */
     void replaceProgression (const theory::Progression& chain);
 
     //==============================================================================
