@@ -85,6 +85,7 @@ TEST (DawPortFeed, WithoutEchoNoNoteIsSent)
 
     EXPECT_FALSE (rig.queued.empty());
     EXPECT_TRUE (notesOf (rig.queued).empty());
+    EXPECT_FALSE (rig.processor.published.dawLinkLive.load());
 }
 
 TEST (DawPortFeed, EchoStartsTheFeedWithCatchUpNotesOfWhatSounds)
@@ -193,6 +194,7 @@ TEST (DawPortFeed, EchoesStoppingFor700MsEndEverySoundingNote)
 
     follow (notesOf (rig.queued));
     ASSERT_FALSE (on.empty());
+    EXPECT_TRUE (rig.processor.published.dawLinkLive.load());
 
     // The feed runs while now - echo < 700, then stops with note-offs due now.
     std::vector<Queued> stopBlock;
@@ -219,6 +221,7 @@ TEST (DawPortFeed, EchoesStoppingFor700MsEndEverySoundingNote)
     rig.queued.clear();
     rig.runFor (300.0);
     EXPECT_TRUE (notesOf (rig.queued).empty());
+    EXPECT_FALSE (rig.processor.published.dawLinkLive.load());
 }
 
 TEST (DawPortFeed, FeedStartingWithAChordSendsThatChordOnce)
