@@ -116,9 +116,10 @@ void PaletteView::paint (juce::Graphics& g)
         const auto type = rowTypes[r];
         g.setColour (p.textDim);
         g.setFont (makeUiFont (12.5f, false));
-        g.drawText (localise (rowLabels[r]),
-                    juce::Rectangle<int> (0, juce::roundToInt (r * ch + 3.0), 84, juce::roundToInt (juce::jmax (ch - 6.0, 0.0))),
-                    juce::Justification::centredRight, true);
+        // Squeezed a little before the ellipsis: "Септаккорды" at 12.5 px is a few pixels wider than the column.
+        g.drawFittedText (localise (rowLabels[r]),
+                          juce::Rectangle<int> (0, juce::roundToInt (r * ch + 3.0), 84, juce::roundToInt (juce::jmax (ch - 6.0, 0.0))),
+                          juce::Justification::centredRight, 1, 0.8f);
 
         for (int i = 0; i < 7; ++i)
         {
@@ -151,8 +152,9 @@ void PaletteView::paint (juce::Graphics& g)
             if (i == soundingDegree && type == soundingType)
             {
                 g.setColour (p.accent);
-                g.drawRoundedRectangle (cellF.reduced (1.0f).withSizeKeepingCentre (juce::jmax (cellF.getWidth() - 2.0f, 0.0f),
-                                                                                    juce::jmax (cellF.getHeight() - 2.0f, 0.0f)),
+                g.drawRoundedRectangle (juce::Rectangle<float> (cellF.getX() + 1.0f, cellF.getY() + 1.0f,
+                                                                juce::jmax (cellF.getWidth() - 2.0f, 0.0f),
+                                                                juce::jmax (cellF.getHeight() - 2.0f, 0.0f)),
                                         6.0f, 2.5f);
             }
             else if (type == hintType && std::find (next.begin(), next.end(), i) != next.end())
