@@ -3,6 +3,7 @@
 #include "ShotRegistry.h"
 
 #include <engine/engine.h>
+#include <ui/shell/Shell.h>
 #include <ui/views/views.h>
 
 namespace
@@ -24,6 +25,15 @@ namespace
         }
 
         void resized() override { view.setBounds (getLocalBounds()); }
+
+        // The views sit on a card in the panel: the card's fill behind them, so that the picture shows the
+        // contrast they will have there.
+        void paint (juce::Graphics& g) override
+        {
+            const auto& p = skin::palette;
+            g.setGradientFill (juce::ColourGradient::vertical (p.cardFillTop, 0.0f, p.cardFillBottom, (float) getHeight()));
+            g.fillAll();
+        }
 
         ChordPlayerProcessor processor;
         View view;
