@@ -211,3 +211,44 @@ namespace
         EXPECT_TRUE (items[0].text.startsWith ("3"));
     }
 }
+
+namespace
+{
+    bool hasCyrillic (const juce::String& text)
+    {
+        for (auto c : text)
+            if (c >= 0x400 && c <= 0x4ff)
+                return true;
+        return false;
+    }
+
+    void expectTranslated (const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            EXPECT_FALSE (hasCyrillic (item.text)) << item.text;
+            if (item.subMenu != nullptr)
+                expectTranslated (*item.subMenu);
+        }
+    }
+
+    TEST (StripMenus, EveryTextIsTranslated)
+    {
+        theory::Progression chain;
+        chain.count = 4;
+        chain.slots[1].keyTo = 4;
+        chain.slots[1].keyMode = 2;
+        chain.slots[2].rest = true;
+        chain.slots[3].chromatic = true;
+        chain.slots[3].quality = 8;
+
+        for (int language : { 1, 3, 6, 7 })
+        {
+            const ScopedLanguageOverride override (language);
+            for (int i = 0; i < chain.count; ++i)
+                expectTranslated (stripmenu::buildSlotMenu (chain, stripmenu::makeSlotContext (chain, i, 0, 0, 4, true, 1.0f)));
+            expectTranslated (stripmenu::buildGroupMenu (3, 4));
+        }
+    }
+}

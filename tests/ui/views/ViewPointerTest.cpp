@@ -279,3 +279,51 @@ namespace
         EXPECT_EQ (chain.slots[2].type, 3);
     }
 }
+
+namespace
+{
+    TEST (StripPainting, AnySizeAndChainPaints)
+    {
+        ChordPlayerProcessor processor;
+        ProgressionView view (processor);
+        theory::Progression chain;
+        for (int i = 0; i < 32; ++i)
+        {
+            auto& slot = chain.slots[(size_t) i];
+            slot.bars = i % 3 == 0 ? 0.125 : 1.0;
+            slot.rest = i % 5 == 0;
+            slot.keyTo = i % 7 == 0 ? i % 12 : -1;
+            slot.chromatic = i % 4 == 1;
+            slot.quality = i % 27;
+        }
+
+        for (int count : { 0, 6, 32 })
+            for (auto size : { juce::Point<int> (1128, 110), juce::Point<int> (10, 10), juce::Point<int> (0, 0), juce::Point<int> (300, 20) })
+            {
+                chain.count = count;
+                processor.replaceProgression (chain);
+                processor.setSelection (count > 0 ? count - 1 : -1, 0);
+                view.setSize (size.x, size.y);
+                juce::Image image (juce::Image::ARGB, juce::jmax (1, size.x), juce::jmax (1, size.y), true);
+                juce::Graphics g (image);
+                view.paintEntireComponent (g, false);
+            }
+        SUCCEED();
+    }
+
+    TEST (PalettePainting, NarrowViewsHaveNoCells)
+    {
+        ChordPlayerProcessor processor;
+        PaletteView palette (processor);
+        palette.setSize (80, 200);
+        theory::Slot slot;
+        juce::Rectangle<int> area;
+        for (int x = 0; x < 80; x += 3)
+            for (int y = 0; y < 200; y += 7)
+                EXPECT_FALSE (palette.chordAt ({ x, y }, slot, area));
+
+        juce::Image image (juce::Image::ARGB, 80, 200, true);
+        juce::Graphics g (image);
+        palette.paintEntireComponent (g, false);
+    }
+}
