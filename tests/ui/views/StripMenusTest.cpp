@@ -252,3 +252,26 @@ namespace
         }
     }
 }
+
+namespace
+{
+    juce::StringArray bassNames (int key, int mode)
+    {
+        theory::Progression chain;
+        chain.count = 1;
+        auto menu = stripmenu::buildSlotMenu (chain, stripmenu::makeSlotContext (chain, 0, key, mode, 4, false, 0.0f));
+        juce::StringArray names;
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().itemID > stripmenu::ids::bassAsChord && it.getItem().itemID <= stripmenu::ids::bassAsChord + 12)
+                names.add (it.getItem().text);
+        return names;
+    }
+
+    TEST (StripMenus, BassNamesFollowTheKeysSpelling)
+    {
+        EXPECT_EQ (bassNames (5, 0)[5], "Bb");      // F major: flats
+        EXPECT_EQ (bassNames (2, 0)[4], "F#");      // D major: sharps
+        EXPECT_EQ (bassNames (2, 1)[1], "Eb");      // D minor, parent F: flats
+        EXPECT_EQ (bassNames (0, 0).size(), 12);
+    }
+}

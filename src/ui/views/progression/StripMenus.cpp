@@ -167,10 +167,10 @@ namespace stripmenu
 
             juce::PopupMenu bass;
             bass.addItem (ids::bassAsChord, localise ("Как в аккорде"), true, slot.bassSemi < 0);
+            const auto flats = theory::isFlatMajorKey (wrap12 (K - theory::modeAt (Mo).parentOffset));
             for (int k = 0; k < 12; ++k)
-                bass.addItem (ids::bassAsChord + 1 + k,
-                              theory::noteNames[theory::spellsWithFlats (wrap12 (K + k), K, 0) ? 1 : 0][wrap12 (K + k)],
-                              true, k == slot.bassSemi);
+                bass.addItem (ids::bassAsChord + 1 + k, theory::noteNames[flats ? 1 : 0][wrap12 (K + k)], true,
+                              k == slot.bassSemi);
             menu.addSubMenu (localise ("Бас (слэш-аккорд)"), bass);
 
             menu.addSubMenu (localise ("Длительность"), duration);
