@@ -101,4 +101,14 @@ namespace
         holder->view.bandEnd = { 900.0f, 80.0f };
         return std::unique_ptr<juce::Component> (std::move (holder));
     });
+
+    const bool emptyRegistered = registerShotView ("strip-empty", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<ProgressionView>>();
+        holder->setSize (options.width, options.height);
+        holder->processor.replaceProgression (theory::Progression {});
+        holder->view.dropActive = true;
+        holder->view.dropIndex = 0;
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
 }
