@@ -1,10 +1,11 @@
 #include "PortRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
-#include <support/ProcessorInternals.h>
 
 using portrig::Queued;
 

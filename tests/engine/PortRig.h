@@ -3,11 +3,11 @@
 #include <engine/engine.h>
 #include <state/state.h>
 #include <support/OfflineRender.h>
+#include <support/ProcessorInternals.h>
 
 #include <array>
 #include <mutex>
 #include <vector>
-#include <support/ProcessorInternals.h>
 
 /** A stand-in for the record-into-DAW port and a processor driven block by block on a fake millisecond clock,
     with the port's ring read directly (its sender thread does not run). */

@@ -1,8 +1,9 @@
 #include "AllocationCounter.h"
 #include "PortRig.h"
 
-#include <gtest/gtest.h>
 #include <support/ProcessorInternals.h>
+
+#include <gtest/gtest.h>
 
 TEST (NoAllocation, PortFeedRecordingAndTakeAllocateNothingInTheBlock)
 {
