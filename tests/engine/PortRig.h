@@ -6,6 +6,7 @@
 #include <support/ProcessorInternals.h>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -75,7 +76,8 @@ namespace portrig
         testsupport::FakePlayHead host;
         double sampleRate = 48000.0;
         int blockSize = 512;
-        double nowMs = 1000.0;
+        /** [test thread writes, the port sender thread reads through the block clock] */
+        std::atomic<double> nowMs { 1000.0 };
         std::vector<Queued> queued;
 
         Rig()
@@ -83,7 +85,7 @@ namespace portrig
             host.sampleRate = sampleRate;
             host.isPlaying = false;
             setParameter (processor, ParameterIds::voiceLead, 0.0f);
-            processor.blockClock = [this] { return nowMs; };
+            processor.blockClock = [this] { return nowMs.load(); };
             processor.setPlayHead (&host);
             processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor.prepareToPlay (sampleRate, blockSize);

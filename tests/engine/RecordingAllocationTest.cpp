@@ -35,7 +35,7 @@ TEST (NoAllocation, PortFeedRecordingAndTakeAllocateNothingInTheBlock)
     midi.addEvent (juce::MidiMessage::controllerEvent (16, 118, internals (processor).markerRing[0].id / 128), 0);
     midi.addEvent (juce::MidiMessage::controllerEvent (16, 119, internals (processor).markerRing[0].id % 128), 0);
     processor.processBlock (buffer, midi);
-    ASSERT_EQ (internals (processor).lastEchoMs, rig.nowMs);
+    ASSERT_EQ (internals (processor).lastEchoMs, rig.nowMs.load());
 
     std::size_t counted = 0;
     {
