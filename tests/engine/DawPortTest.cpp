@@ -1,10 +1,11 @@
 #include "PortRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
-#include <support/ProcessorInternals.h>
 
 using portrig::Queued;
 
@@ -102,7 +103,7 @@ TEST (DawPortFeed, EchoStartsTheFeedWithCatchUpNotesOfWhatSounds)
             sounding.push_back (internals (rig.processor).activeNotes[i].note);
     ASSERT_FALSE (sounding.empty());
 
-    const auto now = rig.nowMs;
+    const auto now = rig.nowMs.load();
     const auto started = notesOf (rig.block (rig.echoOfLastMarker()));
 
     std::vector<int> caughtUp;
@@ -160,7 +161,7 @@ TEST (DawPortFeed, EventAtSample100OfA512BlockAt48kIsDue12Point75MsAhead)
     // The host starts 100 samples before the second bar, where the chain's second chord begins.
     rig.host.isPlaying = true;
     rig.host.samplePosition = 96000 - 100;
-    const auto now = rig.nowMs;
+    const auto now = rig.nowMs.load();
     const auto queued = notesOf (rig.block());
 
     bool found = false;
@@ -200,7 +201,7 @@ TEST (DawPortFeed, EchoesStoppingFor700MsEndEverySoundingNote)
     std::vector<Queued> stopBlock;
     while (stopBlock.empty() && rig.nowMs < rig.echoMs + 800.0)
     {
-        const auto now = rig.nowMs;
+        const auto now = rig.nowMs.load();
         const auto notes = notesOf (rig.block());
         if (now - rig.echoMs >= 700.0)
             stopBlock = notes;

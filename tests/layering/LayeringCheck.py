@@ -130,10 +130,10 @@ def check(src):
             if target_unit != unit:
                 if target_unit not in ALLOWED.get(unit, set()):
                     problems.append(f"{where}:{line}: {unit} may not include {target_unit} ({target})")
-                umbrella = pieces[-2] + ".h"
-                if pieces[-1] != umbrella:
+                umbrella = f"{target_unit}/{target_unit.split('/')[-1]}.h"
+                if target != umbrella:
                     problems.append(f"{where}:{line}: outside its folder include only the umbrella "
-                                    f"{'/'.join(pieces[:-1])}/{umbrella}, not {target}")
+                                    f"{umbrella}, not {target}")
 
         if not unit.startswith(GUI_UNITS):
             for match in GUI_CLASSES.finditer(code):
@@ -165,7 +165,11 @@ def self_test():
         "ui/mainpanel/mainpanel.h": "#pragma once\n",
         "ui/mainpanel/Menus.cpp": "void g() { juce::AlertWindow::showMessageBox (x, y, z); }\n"
                                   "// runModalLoop() in a comment is fine\n",
-        "ui/shell/Fine.cpp": '#include <engine/engine.h>\nvoid h() { juce::AlertWindow::showMessageBoxAsync (x, y, z); }\n',
+        "ui/shell/shell.h": "#pragma once\n",
+        "ui/shell/widgets/Knob.h": "#pragma once\n",
+        "ui/shell/Fine.cpp": '#include <engine/engine.h>\n#include <ui/shell/widgets/Knob.h>\n'
+                             'void h() { juce::AlertWindow::showMessageBoxAsync (x, y, z); }\n',
+        "ui/notation/Score.cpp": "#include <ui/shell/shell.h>\n#include <ui/shell/widgets/Knob.h>\n",
     }
     expected = [
         ("theory/Bad.cpp", "theory may not include engine"),
@@ -176,6 +180,7 @@ def self_test():
         ("engine/Escape.cpp", "quoted include leaves its folder"),
         ("ui/views/ChainView.cpp", "ui/views may not include ui/mainpanel"),
         ("ui/mainpanel/Menus.cpp", "modal call: showMessageBox"),
+        ("ui/notation/Score.cpp", "include only the umbrella ui/shell/shell.h, not ui/shell/widgets/Knob.h"),
     ]
 
     with tempfile.TemporaryDirectory() as folder:
