@@ -1,6 +1,29 @@
 #include "ChainCommands.h"
 
 #include <engine/engine.h>
+#include <localisation/localisation.h>
+
+juce::Array<ChainButtonText> chainButtonTexts (bool standalone)
+{
+    const auto ctrl = [] (const char* text) { return localise (text).replace (juce::String::fromUTF8 ("\xe2\x8c\x98"), "Ctrl+"); };
+    const ChainButtonText texts[] {
+        { localise ("▶  Играть"), localise ("Проиграть цепочку без запуска DAW.") },
+        { localise ("Случайная цепочка"), localise ("Сгенерировать случайную цепочку по правилам гармонии.") },
+        { localise ("Очистить"), localise ("Удалить все аккорды из цепочки.") },
+        { localise ("+ Пауза"), localise ("Вставить пустой такт после выделенного аккорда (или в конец). Растягивается за край, как аккорд.") },
+        { juce::String::fromUTF8 ("\xe2\x86\xba"), ctrl ("Отменить (⌘Z)") },
+        { juce::String::fromUTF8 ("\xe2\x86\xbb"), ctrl ("Вернуть (⇧⌘Z)") },
+        { juce::String::fromUTF8 ("\xe2\x88\x92\xc2\xbd"), localise ("Всё на полтона ниже: тональность, аккорды, мелодия") },
+        { juce::String::fromUTF8 ("+\xc2\xbd"), localise ("Всё на полтона выше: тональность, аккорды, мелодия") },
+        { juce::String::fromUTF8 ("\xc3\x97" "2"),
+          standalone ? localise ("Темп вдвое быстрее, аккорды вдвое длиннее в тактах — звучит так же. Когда темп песни услышан вдвое медленнее.")
+                     : localise ("Аккорды вдвое длиннее в тактах — когда темп песни услышан вдвое медленнее, чем в проекте.") },
+        { juce::String::fromUTF8 ("\xc3\xb7" "2"),
+          standalone ? localise ("Темп вдвое медленнее, аккорды вдвое короче в тактах — звучит так же. Когда темп песни услышан вдвое быстрее.")
+                     : localise ("Аккорды вдвое короче в тактах — когда темп песни услышан вдвое быстрее, чем в проекте.") },
+    };
+    return juce::Array<ChainButtonText> (texts, (int) std::size (texts));
+}
 
 //==============================================================================
 theory::Progression ProcessorChainHost::copyChain()                 { return processor.copyProgression(); }

@@ -53,6 +53,17 @@ private:
     ChordPlayerProcessor& processor;
 };
 
+/** The chain card's buttons in the panel's order, with their localised captions and tooltips. */
+struct ChainButtonText
+{
+    juce::String caption;
+    juce::String tooltip;
+};
+
+/** "▶  Играть", "Случайная цепочка", "Очистить", "+ Пауза", "↺", "↻", "−½", "+½", "×2", "÷2"; the undo and redo
+    tooltips name Ctrl+ for "⌘", and the halving and doubling ones say whether the tempo moves too. */
+juce::Array<ChainButtonText> chainButtonTexts (bool standalone);
+
 /** The chain card's edits, which the main panel owns and calls from its buttons and views. Every edit copies the
     chain out, edits the copy and copies it back, then brings the selection into range. Limits refuse silently. */
 class ChainCommands

@@ -217,3 +217,25 @@ namespace
         EXPECT_EQ (host.mask, 2u);
     }
 }
+
+#include <localisation/localisation.h>
+
+namespace
+{
+    TEST (ChainButtonTexts, TranslatedWithCtrlAndTheTempoWording)
+    {
+        const ScopedLanguageOverride english (1);
+        const auto standalone = chainButtonTexts (true);
+        const auto plugin = chainButtonTexts (false);
+        ASSERT_EQ (standalone.size(), 10);
+        for (const auto& text : standalone)
+            for (auto c : text.caption + text.tooltip)
+                ASSERT_FALSE (c >= 0x400 && c <= 0x4ff) << text.tooltip;
+
+        EXPECT_TRUE (standalone[4].tooltip.contains ("Ctrl+"));
+        EXPECT_FALSE (standalone[5].tooltip.contains (juce::String::fromUTF8 ("\xe2\x8c\x98")));
+        EXPECT_NE (standalone[8].tooltip, plugin[8].tooltip);
+        EXPECT_NE (standalone[9].tooltip, plugin[9].tooltip);
+        EXPECT_EQ (standalone[3].caption, localise ("+ Пауза"));
+    }
+}
