@@ -1,5 +1,7 @@
 #include "RunningPlayHead.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <engine/engine.h>
 #include <state/state.h>
 
@@ -72,7 +74,7 @@ namespace
         {
             midi.clear();
             processor.processBlock (buffer, midi);
-            events += processor.generatedMidi.getNumEvents();
+            events += internals (processor).generatedMidi.getNumEvents();
             host.samplePosition += blockSize;
         }
         const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);

@@ -1,5 +1,7 @@
 #include "RunningPlayHead.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <engine/engine.h>
 #include <state/state.h>
 
@@ -55,10 +57,10 @@ namespace
         juce::ScopedJuceInitialiser_GUI juce;
         ChordPlayerProcessor processor;
 
-        for (int wait = 0; wait < 100 && processor.sampleBank->slot (processor.soundRowFor (0)) == nullptr; ++wait)
+        for (int wait = 0; wait < 100 && internals (processor).sampleBank->slot (processor.soundRowFor (0)) == nullptr; ++wait)
             juce::Thread::sleep (50);
 
-        const auto sampled = processor.sampleBank->slot (processor.soundRowFor (0)) != nullptr;
+        const auto sampled = internals (processor).sampleBank->slot (processor.soundRowFor (0)) != nullptr;
         state.SetLabel (sampled ? "sampled chords" : "stand-in chords");
 
         RunningPlayHead playHead;
@@ -82,17 +84,17 @@ namespace
         RunningPlayHead playHead;
         prepare (processor, playHead);
 
-        for (int i = 0; i < processor.chordSynth.getNumVoices(); ++i)
-            processor.chordSynth.noteOn (5, 40 + i, 0.8f);
+        for (int i = 0; i < internals (processor).chordSynth.getNumVoices(); ++i)
+            internals (processor).chordSynth.noteOn (5, 40 + i, 0.8f);
 
-        processor.bassSynth.noteOn (2, 36, 0.8f);
-        processor.melodySynth.noteOn (3, 76, 0.8f);
+        internals (processor).bassSynth.noteOn (2, 36, 0.8f);
+        internals (processor).melodySynth.noteOn (3, 76, 0.8f);
 
         timeBlocks (state, processor, playHead);
 
         int sounding = 0;
-        for (int i = 0; i < processor.chordSynth.getNumVoices(); ++i)
-            sounding += processor.chordSynth.getVoice (i)->isVoiceActive() ? 1 : 0;
+        for (int i = 0; i < internals (processor).chordSynth.getNumVoices(); ++i)
+            sounding += internals (processor).chordSynth.getVoice (i)->isVoiceActive() ? 1 : 0;
         state.counters["chordVoices"] = sounding;
     }
 }

@@ -5,15 +5,6 @@
 // The audio block's note-generation steps: the pattern context, the chord and bass passes, the composed melody
 // and the end of generated notes by time.
 
-int ChordPlayerProcessor::samplesIn (double quarters, double quartersPerSample) noexcept
-{
-    if (quartersPerSample <= 0.0)
-        return 0;
-
-    const auto samples = quarters / quartersPerSample + 1.0e-6;
-    return (int) juce::jlimit (-1.0e9, 1.0e9, samples);
-}
-
 void ChordPlayerProcessor::playNote (juce::MidiBuffer& midi, int channel, int note, int velocity, int sampleOffset,
                                      juce::int64 endSample, int owner) noexcept
 {
@@ -55,11 +46,11 @@ void ChordPlayerProcessor::copyMelody() noexcept
 {
     const auto& v = blockValues;
 
-    if (melodyVersion.load() != blockMelody.version && melodyLock.tryEnter())
+    if (published.melodyVersion.load() != blockMelody.version && melodyLock.tryEnter())
     {
         blockMelody.count = juce::jmin ((int) composedMelody.size(), BlockMelody::capacity);
         std::copy (composedMelody.begin(), composedMelody.begin() + blockMelody.count, blockMelody.notes.begin());
-        blockMelody.version = melodyVersion.load();
+        blockMelody.version = published.melodyVersion.load();
         melodyLock.exit();
     }
 
@@ -80,7 +71,7 @@ void ChordPlayerProcessor::runPatternPasses() noexcept
 {
     const auto& v = blockValues;
     const auto& context = patternContext;
-    PlaybackSink sink (*this, generatedMidi, v.numSamples, v.position, v.quartersPerSample);
+    PlaybackSink sink (activeNotes, generatedMidi, sampleClock, v.numSamples, v.position, v.quartersPerSample);
 
     patternPass (generatorState, context, context.style->chords, 0, v.window.start, v.window.end, v.restart, sink);
 
@@ -112,8 +103,8 @@ void ChordPlayerProcessor::playComposedMelody() noexcept
             if (t < v.window.start || t >= v.window.end || note.pitch < 0 || note.pitch > 127)
                 continue;
 
-            const auto s = juce::jlimit (0, v.numSamples - 1, samplesIn (t - v.position, v.quartersPerSample));
-            const auto end = juce::jmax (samplesIn (t + note.length - v.position, v.quartersPerSample), s + 1);
+            const auto s = juce::jlimit (0, v.numSamples - 1, transport::samplesIn (t - v.position, v.quartersPerSample));
+            const auto end = juce::jmax (transport::samplesIn (t + note.length - v.position, v.quartersPerSample), s + 1);
             playNote (generatedMidi, 3, note.pitch, note.velocity, s, sampleClock + end, SoundingNotes::composedMelody);
         }
     }

@@ -2,6 +2,8 @@
 
 #include "Transport.h"
 
+#include <state/state.h>
+
 /** What one audio block settles before it generates anything: the parameters it reads once and the transport's
     results. Filled by the first steps of the block and read by every later one. [audio thread] */
 struct BlockValues
@@ -10,12 +12,13 @@ struct BlockValues
     // Parameters, read once per block.
     int key = 0;
     int mode = 0;
-    int chordLo = 53, chordHi = 77;   // each Hi at least Lo + 11
-    int bassLo = 31, bassHi = 55;
-    int melLo = 55, melHi = 84;
-    int velocity = 90;
-    int bassVelocity = 90;
-    int melody = 1;
+    // Each Hi at least Lo + 11.
+    int chordLo = (int) ParameterIds::defaults::chordLo, chordHi = (int) ParameterIds::defaults::chordHi;
+    int bassLo = (int) ParameterIds::defaults::bassLo, bassHi = (int) ParameterIds::defaults::bassHi;
+    int melLo = (int) ParameterIds::defaults::melLo, melHi = (int) ParameterIds::defaults::melHi;
+    int velocity = (int) ParameterIds::defaults::velocity;
+    int bassVelocity = (int) ParameterIds::defaults::bassVelocity;
+    int melody = (int) ParameterIds::defaults::melody;
     bool voiceLead = true;
     bool sync = true;
     bool dawBars = true;
@@ -25,14 +28,14 @@ struct BlockValues
     bool underMelody = false;
     bool whiteChords = false;
     int timeSig = 0;
-    double tempoParameter = 120.0;
+    double tempoParameter = ParameterIds::defaults::tempo;
     float swing = 0.0f;
     float humanize = 0.0f;
     float humanizeVel = 0.0f;
     int bassStyle = 0;
     int voicing = 0;
     int drumStyle = 0;
-    float drumComplexity = 0.4f;
+    float drumComplexity = ParameterIds::defaults::drumComplexity;
 
     //==============================================================================
     // Transport.

@@ -75,7 +75,7 @@ bool ChordPlayerProcessor::exportChainMidi (juce::File& file, bool split, int pa
     const auto chainLength = pass.chainLength;
 
     juce::MidiMessageSequence sequence;
-    chainmidi::addTempoAndMeter (sequence, tempo.load(), context.barLength, context.beatLength);
+    chainmidi::addTempoAndMeter (sequence, published.tempo.load(), context.barLength, context.beatLength);
 
     if (chainLength > 0.0)
     {

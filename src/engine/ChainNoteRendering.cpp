@@ -16,27 +16,6 @@ namespace
 }
 
 //==============================================================================
-void ChordPlayerProcessor::listLayer (GeneratorState& state, const PatternContext& context, const styles::Layer& layer,
-                                      int layerIndex, double windowStart, double windowEnd, bool restart,
-                                      ListSink& sink)
-{
-    patternPass (state, context, layer, layerIndex, windowStart, windowEnd, restart, sink);
-}
-
-void ChordPlayerProcessor::primeLayer (GeneratorState& state, const PatternContext& context, const styles::Layer& layer,
-                                       int layerIndex, double windowStart, double windowEnd, bool restart) noexcept
-{
-    SilentSink sink;
-    patternPass (state, context, layer, layerIndex, windowStart, windowEnd, restart, sink);
-}
-
-void ChordPlayerProcessor::exportLayer (GeneratorState& state, const PatternContext& context,
-                                        const styles::Layer& layer, int layerIndex, double end, ExportSink& sink)
-{
-    patternPass (state, context, layer, layerIndex, 0.0, end, true, sink);
-}
-
-//==============================================================================
 std::vector<melody::Note> ChordPlayerProcessor::melodyNotes()
 {
     const juce::SpinLock::ScopedLockType scope (melodyLock);
@@ -47,7 +26,7 @@ void ChordPlayerProcessor::prepareChainPass (ChainPass& pass, bool straightTimin
 {
     BlockValues values;
     readParameters (values);
-    values.meter = transport::meterFor (values.timeSig, hostNumerator.load(), hostDenominator.load());
+    values.meter = transport::meterFor (values.timeSig, published.hostTimeSigNumerator.load(), published.hostTimeSigDenominator.load());
     if (! humanized)
         values.humanize = values.humanizeVel = 0.0f;
 
@@ -98,13 +77,13 @@ void ChordPlayerProcessor::renderChainNotes (std::vector<ShownNote>& list, int s
 
     if (positioned)
     {
-        pass.context.anchorPpq = barOriginPpq.load();
-        pass.context.anchorBar = barOriginIndex.load();
+        pass.context.anchorPpq = published.barOriginPpq.load();
+        pass.context.anchorBar = published.barOriginIndex.load();
         origin = (std::floor (position / T + epsilon) * T - context.anchorBar) * context.barLength + context.anchorPpq;
 
         // Voice leading and the random draws go on from where the audio block stands, at most 32 passes (and
         // 4096 quarter notes) back.
-        const auto blockStart = blockStartPosition.load();
+        const auto blockStart = published.blockStartPosition.load();
         const auto primingPasses = juce::jlimit (1.0, (double) maxPrimingPasses, std::floor (maxPrimingQuarters / K));
         const auto earliest = juce::jmax (0.0, origin - primingPasses * K);
         auto z = blockStart < earliest ? earliest : juce::jmin (origin, blockStart);

@@ -19,7 +19,7 @@ struct ChainPass
     bool autoMelody = false;
     bool drumsOn = false;
     int drumStyle = 0;
-    float drumComplexity = 0.4f;
+    float drumComplexity = ParameterIds::defaults::drumComplexity;
     /** The chain's length in bars and in quarter notes. */
     double totalBars = 0.0;
     double chainLength = 0.0;

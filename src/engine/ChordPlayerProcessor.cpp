@@ -1,7 +1,5 @@
 #include "ChordPlayerProcessor.h"
 
-#include "BassRhythms.h"
-
 #include <state/state.h>
 
 #include <cmath>
@@ -144,54 +142,18 @@ void ChordPlayerProcessor::readPreferences()
 
 void ChordPlayerProcessor::fetchParameterPointers()
 {
-    auto fetch = [this] (const juce::String& id) { return parameters.getRawParameterValue (id); };
+    auto fetch = [this] (const juce::String& id)
+    {
+        const auto* value = parameters.getRawParameterValue (id);
+        jassert (value != nullptr);
+        return value;
+    };
     namespace ids = ParameterIds;
 
-    params.key = fetch (ids::key);
-    params.mode = fetch (ids::mode);
-    params.style = fetch (ids::style);
-    params.octave = fetch (ids::octave);
-    params.timeSig = fetch (ids::timeSig);
-    params.velocity = fetch (ids::velocity);
-    params.melody = fetch (ids::melody);
-    params.voiceLead = fetch (ids::voiceLead);
-    params.sync = fetch (ids::sync);
-    params.dawBars = fetch (ids::dawBars);
-    params.chordsOn = fetch (ids::chordsOn);
-    params.bassVelocity = fetch (ids::bassVelocity);
-    params.chordSound = fetch (ids::chordSound);
-    params.melodySound = fetch (ids::melodySound);
-    params.melodyVolume = fetch (ids::melodyVolume);
-    params.reverb = fetch (ids::reverb);
-    params.swing = fetch (ids::swing);
-    params.humanize = fetch (ids::humanize);
-    params.bassSound = fetch (ids::bassSound);
-    params.bassStyle = fetch (ids::bassStyle);
-    params.recordChords = fetch (ids::recordChords);
-    params.recordBass = fetch (ids::recordBass);
-    params.humanizeVel = fetch (ids::humanizeVel);
-    params.whiteChords = fetch (ids::whiteChords);
-    params.recordMelody = fetch (ids::recordMelody);
-    params.chordLo = fetch (ids::chordLo);
-    params.chordHi = fetch (ids::chordHi);
-    params.bassLo = fetch (ids::bassLo);
-    params.bassHi = fetch (ids::bassHi);
-    params.melLo = fetch (ids::melLo);
-    params.melHi = fetch (ids::melHi);
-    params.autoMelody = fetch (ids::autoMelody);
-    params.tempo = fetch (ids::tempo);
-    params.melIntensity = fetch (ids::melIntensity);
-    params.melComplexity = fetch (ids::melComplexity);
-    params.melSeed = fetch (ids::melSeed);
-    params.melRhythm = fetch (ids::melRhythm);
-    params.voicing = fetch (ids::voicing);
-    params.underMelody = fetch (ids::underMelody);
-    params.drumsOn = fetch (ids::drumsOn);
-    params.drumKit = fetch (ids::drumKit);
-    params.drumStyle = fetch (ids::drumStyle);
-    params.drumComplexity = fetch (ids::drumComplexity);
-    params.drumVolume = fetch (ids::drumVolume);
-    params.midiOut = fetch (ids::midiOut);
+    #define QUORVELLE_FETCH_PARAMETER(name, kind, choices, minimum, maximum, defaultValue, sourceName) \
+        params.name = fetch (ids::name);
+    QUORVELLE_PARAMETERS (QUORVELLE_FETCH_PARAMETER)
+    #undef QUORVELLE_FETCH_PARAMETER
 
     for (int part = 0; part < ids::numParts; ++part)
     {
@@ -211,8 +173,7 @@ void ChordPlayerProcessor::setDefaultChain()
 
 const styles::Layer* ChordPlayerProcessor::bassRhythm (int index, double barLength, double beatLength)
 {
-    const auto& layers = bass::compiledRhythms (bass::meterFamilyFor (barLength, beatLength));
-    return &layers[(size_t) juce::jlimit (0, (int) layers.size() - 1, index)];
+    return bass::rhythmFor (index, barLength, beatLength);
 }
 
 const styles::Style& ChordPlayerProcessor::currentStyle() const
@@ -323,15 +284,15 @@ void ChordPlayerProcessor::timerCallback()
 
 void ChordPlayerProcessor::applyPendingSection()
 {
-    const auto section = pendingSection.exchange (-1);
+    const auto section = published.pendingVariant.exchange (-1);
     if (section < 0)
         return;
 
     applyVariant ((unsigned int) section);
 
     int waiting = 1;
-    sectionSwitchState.compare_exchange_strong (waiting, 2);
-    ++sectionChangeCount;
+    published.sectionSwitchState.compare_exchange_strong (waiting, 2);
+    ++published.variantSwitchCount;
 }
 
 //==============================================================================
@@ -360,6 +321,30 @@ void ChordPlayerProcessor::replaceProgression (const theory::Progression& chain)
 {
     const juce::SpinLock::ScopedLockType scope (progressionLock);
     progression = chain;
+}
+
+void ChordPlayerProcessor::editChain (std::function<void (theory::Progression&)> edit)
+{
+    auto chain = copyProgression();
+
+    if (edit != nullptr)
+        edit (chain);
+
+    replaceProgression (chain);
+
+    // A selection past the edited chain's end falls to its last slot; the multiple selection loses such slots.
+    const auto count = juce::jlimit (0, theory::Progression::capacity, chain.count);
+    const auto selected = selectedSlot.load();
+    if (selected >= count)
+        selectedSlot = count - 1;
+
+    selectionMask &= count >= 32 ? ~juce::uint32 { 0 } : ((juce::uint32 { 1 } << count) - 1u);
+}
+
+void ChordPlayerProcessor::setSelection (int slot, juce::uint32 mask) noexcept
+{
+    selectedSlot = slot;
+    selectionMask = mask;
 }
 
 theory::KeyInForce ChordPlayerProcessor::keyAtSelection()
@@ -406,64 +391,66 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     juce::ScopedNoDenormals noDenormals;
     const auto numSamples = buffer.getNumSamples();
 
-    mixSideChain (buffer);                                  // 1
+    mixSideChain (buffer);
 
-    if (! buffer.hasBeenCleared())                          // 2
+    if (! buffer.hasBeenCleared())
         buffer.clear();
 
-    playAuditions (midi);                                   // 3
-    readParameters (blockValues);                           // 4
+    playAuditions (midi);
+    readParameters (blockValues);
     copyChain();
-    readHostPosition (numSamples);                          // 5
-    updateSideChainCapture();                               // 6
-    buildPatternContext();                                  // 7
-    settleTransport();                                      // 8
-    endNotesByOwner();                                      // 9
-    copyMelody();                                           // 10
-    updateChainPosition();                                  // 11
-    findLiveInputKey();                                     // 12
-    playPreviews();                                         // 13
+    readHostPosition (numSamples);
+    updateSideChainCapture();
+    buildPatternContext();
+    settleTransport();
+    endNotesByOwner();
+    copyMelody();
+    updateChainPosition();
+    findLiveInputKey();
+    playPreviews();
     detectMarkerEcho (midi);
-    handleHostMidi (midi);                                  // 14
+    handleHostMidi (midi);
 
     const auto& v = blockValues;
     const auto generates = blockChain.count > 0 && v.running && v.window.start < v.window.end;
 
-    if (generates && v.chordsOn)                            // 15
+    if (generates && v.chordsOn)
         runPatternPasses();
 
-    if (generates && v.drumsOn)                             // 16
+    if (generates && v.drumsOn)
         runDrums();
 
-    playComposedMelody();                                   // 17
-    expireGeneratedNotes();                                 // 18
-    publishChordToneMask();                                 // 19
-    feedDawPort();                                          // 20
-    publishSoundingNotes();                                 // 21
-    feedRecording();                                        // 22
-    finishTransport (numSamples);                           // 23
-    splitParts (numSamples);                                // 24
+    playComposedMelody();
+    expireGeneratedNotes();
+    publishChordToneMask();
+    feedDawPort();
+    publishSoundingNotes();
+    feedRecording();
+    finishTransport (numSamples);
+    splitParts (numSamples);
     routeParts();
-    renderAndMix (buffer);                                  // 25
-    feedTake (buffer);                                      // 26
-    sendToDevices();                                        // 27
-    handOverMidi (midi);                                    // 28
+    renderAndMix (buffer);
+    feedTake (buffer);
+    sendToDevices();
+    handOverMidi (midi);
 }
 
 //==============================================================================
 void ChordPlayerProcessor::readParameters (BlockValues& v) const noexcept
 {
+    namespace defaults = ParameterIds::defaults;
+
     v.key = intValueOf (params.key);
     v.mode = intValueOf (params.mode);
-    v.chordLo = intValueOf (params.chordLo, 53);
-    v.chordHi = juce::jmax (intValueOf (params.chordHi, 77), v.chordLo + 11);
-    v.bassLo = intValueOf (params.bassLo, 31);
-    v.bassHi = juce::jmax (intValueOf (params.bassHi, 55), v.bassLo + 11);
-    v.melLo = intValueOf (params.melLo, 55);
-    v.melHi = juce::jmax (intValueOf (params.melHi, 84), v.melLo + 11);
-    v.velocity = intValueOf (params.velocity, 90);
-    v.bassVelocity = intValueOf (params.bassVelocity, 90);
-    v.melody = intValueOf (params.melody, 1);
+    v.chordLo = intValueOf (params.chordLo, (int) defaults::chordLo);
+    v.chordHi = juce::jmax (intValueOf (params.chordHi, (int) defaults::chordHi), v.chordLo + 11);
+    v.bassLo = intValueOf (params.bassLo, (int) defaults::bassLo);
+    v.bassHi = juce::jmax (intValueOf (params.bassHi, (int) defaults::bassHi), v.bassLo + 11);
+    v.melLo = intValueOf (params.melLo, (int) defaults::melLo);
+    v.melHi = juce::jmax (intValueOf (params.melHi, (int) defaults::melHi), v.melLo + 11);
+    v.velocity = intValueOf (params.velocity, (int) defaults::velocity);
+    v.bassVelocity = intValueOf (params.bassVelocity, (int) defaults::bassVelocity);
+    v.melody = intValueOf (params.melody, (int) defaults::melody);
     v.voiceLead = isOn (params.voiceLead);
     v.sync = isOn (params.sync);
     v.dawBars = isOn (params.dawBars);
@@ -473,14 +460,14 @@ void ChordPlayerProcessor::readParameters (BlockValues& v) const noexcept
     v.underMelody = isOn (params.underMelody);
     v.whiteChords = isOn (params.whiteChords);
     v.timeSig = intValueOf (params.timeSig);
-    v.tempoParameter = valueOf (params.tempo, 120.0f);
+    v.tempoParameter = valueOf (params.tempo, defaults::tempo);
     v.swing = valueOf (params.swing);
     v.humanize = valueOf (params.humanize);
     v.humanizeVel = valueOf (params.humanizeVel);
     v.bassStyle = intValueOf (params.bassStyle);
     v.voicing = intValueOf (params.voicing);
     v.drumStyle = intValueOf (params.drumStyle);
-    v.drumComplexity = valueOf (params.drumComplexity, 0.4f);
+    v.drumComplexity = valueOf (params.drumComplexity, defaults::drumComplexity);
 }
 
 void ChordPlayerProcessor::copyChain() noexcept
@@ -505,17 +492,17 @@ void ChordPlayerProcessor::readHostPosition (int numSamples) noexcept
         bpm = *hostBpm;
 
     v.tempo = transport::clampTempo (bpm);
-    tempo = v.tempo;
+    published.tempo = v.tempo;
     v.quartersPerSample = v.tempo / (sampleRate * 60.0);
     v.blockLength = v.numSamples * v.quartersPerSample;
 
     if (const auto signature = v.host.getTimeSignature())
     {
-        hostNumerator = signature->numerator;
-        hostDenominator = signature->denominator;
+        published.hostTimeSigNumerator = signature->numerator;
+        published.hostTimeSigDenominator = signature->denominator;
     }
 
-    v.meter = transport::meterFor (v.timeSig, hostNumerator.load(), hostDenominator.load());
+    v.meter = transport::meterFor (v.timeSig, published.hostTimeSigNumerator.load(), published.hostTimeSigDenominator.load());
 }
 
 void ChordPlayerProcessor::settleTransport() noexcept
@@ -533,7 +520,7 @@ void ChordPlayerProcessor::settleTransport() noexcept
     if (v.synced)
     {
         v.position = v.host.getPpqPosition().orFallback (0.0);
-        internalPlay = false;
+        published.playing = false;
         internalWasRunning = false;
         v.grid = transport::hostBarGrid (v.timeSig, v.host, barLength);
 
@@ -545,7 +532,7 @@ void ChordPlayerProcessor::settleTransport() noexcept
             v.grid.anchorBar -= chainBarBase;
         }
     }
-    else if (internalPlay.load())
+    else if (published.playing.load())
     {
         if (! internalWasRunning)
             internalPosition = 0.0;
@@ -558,13 +545,13 @@ void ChordPlayerProcessor::settleTransport() noexcept
         internalWasRunning = false;
         wasSynced = false;
         int switched = 2;
-        sectionSwitchState.compare_exchange_strong (switched, 0);
+        published.sectionSwitchState.compare_exchange_strong (switched, 0);
 
         v.running = false;
         v.restart = false;
         v.position = 0.0;
         v.window = { 0.0, v.blockLength };
-        playing = false;
+        published.uiPlaying = false;
         return;
     }
 
@@ -584,10 +571,10 @@ void ChordPlayerProcessor::settleTransport() noexcept
     if (v.restart)
     {
         int switched = 2;
-        sectionSwitchState.compare_exchange_strong (switched, 0);
+        published.sectionSwitchState.compare_exchange_strong (switched, 0);
     }
 
-    switch (sectionSwitchState.load())
+    switch (published.sectionSwitchState.load())
     {
         case 1:
             v.window.end = v.window.start;
@@ -595,18 +582,18 @@ void ChordPlayerProcessor::settleTransport() noexcept
 
         case 2:
             v.window.start = juce::jmin (sectionSwitchPosition, v.window.start);
-            sectionSwitchState = 0;
+            published.sectionSwitchState = 0;
             break;
 
         default:
-            if (pendingSection.load() >= 0)
+            if (published.pendingVariant.load() >= 0)
             {
                 const auto next = transport::nextBarLine (v.position, v.grid, barLength);
                 if (next < v.window.end)
                 {
                     v.window.end = juce::jmax (next, v.window.start);
                     sectionSwitchPosition = v.window.end;
-                    sectionSwitchState = 1;
+                    published.sectionSwitchState = 1;
 
                     // An offline render may never give the message thread a turn before the bar line has
                     // long gone by: take the section in here, so the next block starts on that bar line.
@@ -621,7 +608,7 @@ void ChordPlayerProcessor::settleTransport() noexcept
     if (! v.synced)
         internalPosition = v.window.end;
 
-    playing = true;
+    published.uiPlaying = true;
 }
 
 void ChordPlayerProcessor::endNotesByOwner() noexcept
@@ -633,7 +620,7 @@ void ChordPlayerProcessor::endNotesByOwner() noexcept
 
     if (endsChordNotes)
     {
-        blockStartPosition = v.window.start;
+        published.blockStartPosition = v.window.start;
         activeNotes.endOwner (generatedMidi, SoundingNotes::patternNotes, 0);
         generatorState.clearCache();
     }
@@ -659,16 +646,16 @@ void ChordPlayerProcessor::updateChainPosition() noexcept
 
     if (! v.running || place.slot < 0)
     {
-        playingSlot = -1;
-        chainPosition = -1.0;
+        published.playingSlot = -1;
+        published.chainPosition = -1.0;
         return;
     }
 
-    playingSlot = place.slot;
-    chainPosition = place.chainPosition;
-    totalBarPosition = place.totalBarPosition;
-    barOriginPpq = v.grid.anchorPpq;
-    barOriginIndex = v.grid.anchorBar;
+    published.playingSlot = place.slot;
+    published.chainPosition = place.chainPosition;
+    published.playPosition = place.totalBarPosition;
+    published.barOriginPpq = v.grid.anchorPpq;
+    published.barOriginIndex = v.grid.anchorBar;
 
     const auto& slot = blockChain.slots[(size_t) place.slot];
     if (slot.rest)
@@ -720,8 +707,8 @@ void ChordPlayerProcessor::publishChordToneMask() noexcept
     if (chord.bass >= 0)
         mask |= 1 << chord.bass;
 
-    chordToneMask = mask;
-    chordRoot = chord.root;
+    published.chordToneMask = mask;
+    published.chordRoot = chord.root;
 }
 
 void ChordPlayerProcessor::finishTransport (int numSamples) noexcept

@@ -15,7 +15,8 @@
 #include "Ring.h"
 #include "SideChainCapture.h"
 #include "SoundingNotes.h"
-#include "StepNotes.h"
+#include "PatternPass.h"
+#include "ChordNotes.h"
 #include "TakeWriters.h"
 
 #include <pluginhost/pluginhost.h>
@@ -35,7 +36,18 @@
 
 
 /** The instrument's root object: one per plug-in instance or standalone program. It owns everything that
-    outlives the editor: parameters, the chain, the synthesisers, the queues and its share of the loaders. */
+    outlives the editor: parameters, the chain, the synthesisers, the queues and its share of the loaders.
+
+    The interface's face, which is all the interface uses:
+    - Reading: `published` (what the audio thread publishes; take it once per tick into the snapshot),
+      parameterValues(), copyProgression(), melodyNotes(), getSelectedSlot() and getSelectionMask(),
+      activeVariant() and variantHasState(), canUndo() and canRedo(), the message-thread settings members.
+    - Writing: the chain only through editChain, the selection through setSelection, parameters only through
+      JUCE's attachments on `parameters` (or setValueNotifyingHost inside a change gesture), previews and keyboard
+      notes through pushChordPreview and pushKeyboardEvent, sections through requestVariant, copyVariant,
+      swapVariants and setVariantKey, undo through captureUndoState and undoRedo, the own transport through
+      published.playing.
+    The engine's state, the chain's lock and the audio thread's members are private. */
 class ChordPlayerProcessor : public juce::AudioProcessor,
                              private juce::Timer,
                              public juce::VST3ClientExtensions
@@ -87,45 +99,6 @@ public:
     const styles::Style& currentStyle() const;
 
     //==============================================================================
-    // Note generation: plain functions over a PatternContext and a caller-owned GeneratorState. Playback runs
-    // them every block; the views' note lists and the chain export run them with their own state and sink.
-
-    /** The voicing of one sounding of a slot, from the state's cache when nothing that shapes it changed. The
-        reference points into the state and stays valid for six further voicings. [any thread, own state] */
-    static const ChordVoicing& chordNotes (GeneratorState&, const PatternContext&, const SlotSpan&) noexcept;
-
-    /** Walks one layer (0 chords, 1 bass) over [windowStart, windowEnd) and hands every sounding note to the
-        step notes with the sink. restart strikes a once layer's chord that is already under way. */
-    static void patternPass (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
-                             double windowStart, double windowEnd, bool restart, StepNoteSink&) noexcept;
-
-    /** [audio thread] The step notes of one specification, started into the block's MIDI. */
-    void playStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&, juce::MidiBuffer& midi,
-                        int numSamples, double blockStart, double quartersPerSample) noexcept;
-
-    /** The step notes appended to a views' note list (bars from origin, cut at the chain's length). */
-    static void listStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&,
-                               std::vector<ShownNote>& list, double origin, double barLength, double chainLength);
-
-    /** The step notes' random draws only. */
-    static void skipStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&) noexcept;
-
-    /** The step notes as note-on and note-off pairs at 960 ticks per quarter note, for one part or all (< 0). */
-    static void exportStepNotes (GeneratorState&, const PatternContext&, const StepNoteInput&, int partFilter,
-                                 juce::MidiMessageSequence& sequence, double exportEnd);
-
-    /** The pattern pass into a views' note list. */
-    static void listLayer (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
-                           double windowStart, double windowEnd, bool restart, ListSink&);
-
-    /** The pattern pass with nothing emitted: brings voice leading and the random generator up to a position. */
-    static void primeLayer (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
-                            double windowStart, double windowEnd, bool restart) noexcept;
-
-    /** The pattern pass from 0 to end in one call, into the chain export's sequence. */
-    static void exportLayer (GeneratorState&, const PatternContext&, const styles::Layer&, int layerIndex,
-                             double end, ExportSink&);
-
     /** [message thread] Fills an offline pass from the parameters and copies of the chain and the melody:
         humanize only when asked for, the bar grid anchored at 0. */
     void prepareChainPass (ChainPass&, bool straightTiming, bool humanized);
@@ -149,28 +122,7 @@ public:
         every export. */
     void exportChainDrums (juce::MidiMessageSequence& sequence, const ChainPass& pass);
 
-    /** The chord scale: the mode's scale respelled around the chord's tones, as a 12-bit pitch-class mask. */
-    static int chordScaleMask (const theory::Chord&, int key, int mode) noexcept;
-
-    /** The next pitch above (below) whose class is in the mask, within an octave; the pitch when none is. */
-    static int nextToneUp (int pitch, int mask) noexcept;
-    static int nextToneDown (int pitch, int mask) noexcept;
-
-    /** Whole samples in a span of quarter notes, truncated; a rounding error just below a whole sample counts
-        as that sample, so that a note on a block boundary lands on the same sample whatever the block size. */
-    static int samplesIn (double quarters, double quartersPerSample) noexcept;
-
-    /** [audio thread] Starts a generated note at a sample offset and remembers it until endSample (on the
-        sample clock). See SoundingNotes::start. */
-    void playNote (juce::MidiBuffer& midi, int channel, int note, int velocity, int sampleOffset,
-                   juce::int64 endSample, int owner) noexcept;
-
     //==============================================================================
-    /** The played pitch corrected by a "melody" mode (1 to the chord scale, 2 to the chord tones, 3 white keys
-        play the scale, 4 white keys play the chord tones; others as played), for the key and mode in force and
-        the sounding chord. [any thread] */
-    static int correctMelodyNote (int pitch, int melodyMode, int key, int mode, const theory::Chord& chord) noexcept;
-
     /** [message thread] Queues a keyboard note for the audio thread; dropped when the ring is full. */
     void pushKeyboardEvent (const juce::MidiMessage& message);
 
@@ -218,7 +170,8 @@ public:
     /** [message thread] A copy of the chain, taken under progressionLock. */
     theory::Progression copyProgression();
 
-    /** [message thread] Replaces the chain under progressionLock. */
+    /** [message thread] Replaces the chain whole under progressionLock, leaving the selection as it is (state
+        loading, presets). An edit of the chain goes through editChain. */
     void replaceProgression (const theory::Progression& chain);
 
     //==============================================================================
@@ -274,6 +227,9 @@ public:
 
     /** [message thread] After the recording is disarmed: drains, closes the notes still open, sorts. */
     void finishRecording();
+
+    /** [message thread] Whether the recording holds an event. */
+    bool hasRecordedEvents() const noexcept { return recordedEventCount > 0; }
 
     /** [message thread] Writes the recording as a Standard MIDI File; false when nothing was recorded or the
         file was not written. */
@@ -346,56 +302,17 @@ public:
     };
 
     //==============================================================================
-    /** The parameter value pointers, fetched once; readers on any thread load them without locking. */
+    /** The parameter value pointers, one per row of the parameter table, fetched once; readers on any thread
+        load them without locking. Never null after construction. */
     struct ParameterPointers
     {
-        std::atomic<float>* key = nullptr;
-        std::atomic<float>* mode = nullptr;
-        std::atomic<float>* style = nullptr;
-        std::atomic<float>* octave = nullptr;
-        std::atomic<float>* timeSig = nullptr;
-        std::atomic<float>* velocity = nullptr;
-        std::atomic<float>* melody = nullptr;
-        std::atomic<float>* voiceLead = nullptr;
-        std::atomic<float>* sync = nullptr;
-        std::atomic<float>* dawBars = nullptr;
-        std::atomic<float>* chordsOn = nullptr;
-        std::atomic<float>* bassVelocity = nullptr;
-        std::atomic<float>* chordSound = nullptr;
-        std::atomic<float>* melodySound = nullptr;
-        std::atomic<float>* melodyVolume = nullptr;
-        std::atomic<float>* reverb = nullptr;
-        std::atomic<float>* swing = nullptr;
-        std::atomic<float>* humanize = nullptr;
-        std::atomic<float>* bassSound = nullptr;
-        std::atomic<float>* bassStyle = nullptr;
-        std::atomic<float>* recordChords = nullptr;
-        std::atomic<float>* recordBass = nullptr;
-        std::atomic<float>* humanizeVel = nullptr;
-        std::atomic<float>* whiteChords = nullptr;
-        std::atomic<float>* recordMelody = nullptr;
-        std::atomic<float>* chordLo = nullptr;
-        std::atomic<float>* chordHi = nullptr;
-        std::atomic<float>* bassLo = nullptr;
-        std::atomic<float>* bassHi = nullptr;
-        std::atomic<float>* melLo = nullptr;
-        std::atomic<float>* melHi = nullptr;
-        std::atomic<float>* autoMelody = nullptr;
-        std::atomic<float>* tempo = nullptr;
-        std::atomic<float>* melIntensity = nullptr;
-        std::atomic<float>* melComplexity = nullptr;
-        std::atomic<float>* melSeed = nullptr;
-        std::atomic<float>* melRhythm = nullptr;
-        std::atomic<float>* voicing = nullptr;
-        std::atomic<float>* underMelody = nullptr;
-        std::atomic<float>* drumsOn = nullptr;
-        std::atomic<float>* drumKit = nullptr;
-        std::atomic<float>* drumStyle = nullptr;
-        std::atomic<float>* drumComplexity = nullptr;
-        std::atomic<float>* drumVolume = nullptr;
-        std::atomic<float>* midiOut = nullptr;
-        std::array<std::atomic<float>*, 4> midiOutPart {}; // "midiOutChords" .. "midiOutDrums"
-        std::array<std::atomic<float>*, 4> midiChPart {};  // "midiChChords" .. "midiChDrums"
+        #define QUORVELLE_PARAMETER_POINTER(name, kind, choices, minimum, maximum, defaultValue, sourceName) \
+            const std::atomic<float>* name = nullptr;
+        QUORVELLE_PARAMETERS (QUORVELLE_PARAMETER_POINTER)
+        #undef QUORVELLE_PARAMETER_POINTER
+
+        std::array<const std::atomic<float>*, 4> midiOutPart {}; // "midiOutChords" .. "midiOutDrums"
+        std::array<const std::atomic<float>*, 4> midiChPart {};  // "midiChChords" .. "midiChDrums"
     };
 
     /** Three MIDI bytes from the keyboard, for the audition ring. */
@@ -410,11 +327,12 @@ public:
     using PortSender = DawPortSender;
 
     //==============================================================================
-    /** The host parameters; the framework keeps them in step with the host. */
+    /** The host parameters; the framework keeps them in step with the host. The interface changes a parameter
+        only through JUCE's attachments, or with setValueNotifyingHost inside a change gesture. */
     juce::AudioProcessorValueTreeState parameters;
 
-    /** [any thread] Raw values of every parameter. */
-    ParameterPointers params;
+    /** [any thread] Raw values of every parameter, for reading without a lock. */
+    const ParameterPointers& parameterValues() const noexcept { return params; }
 
     /** [any thread] The style in force: the installed user style, else the built-in one at "style". */
     userstyle::UserStyleSource styleSource;
@@ -422,51 +340,141 @@ public:
     //==============================================================================
     // Interface settings carried by the saved state. [message thread]
     bool moodSetsMode = true;
-    /** [message thread writes, audio thread reads] The selected slot, -1 for none: the key in force while
-        stopped is taken from it. */
-    std::atomic<int> selectedSlot { -1 };
-    juce::uint32 selectionMask = 0;
+    /** The main card's tab 0..6; not saved, so that a rebuilt panel shows the same tab. */
     int viewIndex = 0;
     float uiScale = 0.8f;
     int exploreGenre = 0;
     int exploreMood = 1;
     int exploreShift = 0;
     bool exploreDynamic = true;
+    /** The result view's instrument, saved as "resultInstr". */
     int resultInstrument = 0;
+    /** The score view's mode, saved as "scoreView". */
     int scoreMode = 0;
     /** Chosen guitar shape per chord name; only under guitarShapesLock. */
     std::map<juce::String, int> guitarShapes;
     juce::CriticalSection guitarShapesLock;
     /** The interface language 0..7; the editor copies it into the global language index. */
     int language = 1;
+
+    //==============================================================================
+    /** What the audio thread publishes for the interface, and the few switches the interface sets for the audio
+        thread. Every member is an atomic, read without a lock; each line says who writes it. The interface reads
+        them once per tick into its snapshot.
+
+        Names the interface uses for members spelt otherwise here:
+        chordNoteMask, bassNoteMask, melodyNoteMask = soundingNotes[0], [1], [2];
+        hostTimeSignature = hostTimeSigNumerator and hostTimeSigDenominator;
+        activeVariant = ChordPlayerProcessor::activeVariant(); takeRecording and takeLength live in audioTake;
+        sideChainFinish is sideChainCapture's finish request. */
+    struct PublishedValues
+    {
+        /** [audio thread writes] The chain slot being played, -1 when stopped. */
+        std::atomic<int> playingSlot { -1 };
+        /** [audio thread writes] The position in bars within the repeating chain, -1 when stopped. */
+        std::atomic<double> chainPosition { -1.0 };
+        /** [audio thread writes] The position in bars since the chain's first bar over all passes; -1 until the
+            first playing block, then kept while stopped. */
+        std::atomic<double> playPosition { -1.0 };
+        /** [audio thread writes] The block's start in host quarter notes. */
+        std::atomic<double> blockStartPosition { 0.0 };
+        /** [audio thread writes] The host position (quarter notes) and the bar index of the bar grid's origin. */
+        std::atomic<double> barOriginPpq { 0.0 };
+        std::atomic<double> barOriginIndex { 0.0 };
+        /** [audio thread writes] The pitch classes of the chord in play (12-bit mask) and its root, -1 none. */
+        std::atomic<int> chordToneMask { 0 };
+        std::atomic<int> chordRoot { -1 };
+        /** [audio thread writes] The tempo in force (the host's, else the "tempo" parameter), BPM. */
+        std::atomic<double> tempo { 120.0 };
+        /** [audio thread writes] The time signature the host last reported. */
+        std::atomic<int> hostTimeSigNumerator { 4 };
+        std::atomic<int> hostTimeSigDenominator { 4 };
+        /** [audio thread writes] Blocks rendered since construction; never reset. */
+        std::atomic<juce::int64> blockCount { 0 };
+        /** [audio thread writes] The output's peak, falling by 0.9 a block. */
+        std::atomic<float> outputLevel { 0.0f };
+        /** [audio thread writes] The engine plays, on the host's transport or its own clock. */
+        std::atomic<bool> uiPlaying { false };
+        /** [any thread] The own clock plays: the interface toggles it, the engine clears it when it follows the
+            host. */
+        std::atomic<bool> playing { false };
+        /** [audio thread writes] Notes sounding in the chord, bass and melody parts (the melody with the notes
+            played live): a 128-bit mask per part, notes 0..63 in word 0. */
+        std::array<std::array<std::atomic<juce::uint64>, 2>, 3> soundingNotes {};
+        /** [message thread writes, audio thread reads] The section waiting for the next bar, -1 none. */
+        std::atomic<int> pendingVariant { -1 };
+        /** 0 idle; 1 the audio thread stopped at the bar line; 2 the message thread has switched. [both threads] */
+        std::atomic<int> sectionSwitchState { 0 };
+        /** [message thread writes] Counts every section applied, at once or at the bar. */
+        std::atomic<int> variantSwitchCount { 0 };
+        /** [message thread writes, audio thread takes] A note to audition once on the melody sound; -1 none. */
+        std::atomic<int> melodyAudition { -1 };
+        /** [message thread writes] Counts every newly composed melody. */
+        std::atomic<int> melodyVersion { 0 };
+        /** [message thread writes, audio thread reads] The record-into-DAW port exists and its sender runs. */
+        std::atomic<bool> dawPortOpen { false };
+        /** [audio thread writes] The parts are being sent to the record-into-DAW port: a record switch is on, the
+            port is open and a marker came back within the last 700 ms. */
+        std::atomic<bool> dawLinkLive { false };
+        /** [audio thread writes, message thread reads] The channel of each part when the routing last changed. */
+        std::array<std::atomic<int>, 4> routedChannels { 1, 2, 3, 10 };
+        /** [message thread writes, audio thread reads] MIDI recording runs. */
+        std::atomic<bool> recordingArmed { false };
+        /** [both threads] Quarter-note start of the recording; while negative the audio thread sets it to the
+            current bar. */
+        std::atomic<double> recordingStart { -1.0 };
+    };
+
+    PublishedValues published;
+
+    /** [message thread arms and takes the result; audio thread records] */
+    SideChainCapture sideChainCapture;
+
+    //==============================================================================
+    // The chain of the current section and the selection. [message thread]
+
+    /** The one way to change the chain: copies it out under the lock, runs the edit on the copy with no lock
+        held, copies it back and brings the selection into the edited chain's range. */
+    void editChain (std::function<void (theory::Progression&)> edit);
+
+    /** The selected slot, -1 for none; it may lie past the chain's end, which readers treat as none (or clamp
+        to the last slot where a key is meant). */
+    int getSelectedSlot() const noexcept { return selectedSlot.load(); }
+
+    /** Bit i set: slot i is in the multiple selection. */
+    juce::uint32 getSelectionMask() const noexcept { return selectionMask; }
+
+    /** Sets the selected slot and the multiple selection. */
+    void setSelection (int slot, juce::uint32 mask) noexcept;
+
+    /** The section (0 A, 1 B, 2 C) whose state is live. */
+    int activeVariant() const noexcept { return activeSection; }
+
+    /** Whether a section holds a stored state (the live one always counts as holding one). */
+    bool variantHasState (unsigned int section) const noexcept;
+
+    /** Test seams: the devices and the port are opened through these. [message thread] */
+    MidiDeviceOpener deviceOpener { openSystemMidiOutput };
+    MidiDeviceOpener dawPortOpener { createVirtualMidiOutput };
+
+    /** [audio thread; set before playback] The block's millisecond clock (the high-resolution counter). */
+    std::function<double()> blockClock { &juce::Time::getMillisecondCounterHiRes };
+
+private:
+    friend struct ProcessorInternals;
+
     /** True while the processor itself saves or restores a state for the sections or the undo history. */
     bool internalStateCall = false;
 
-    //==============================================================================
-    // Published by the audio thread, read by the interface. [audio thread writes, any thread reads]
-    std::atomic<int> playingSlot { -1 };
-    std::atomic<double> chainPosition { -1.0 };
-    std::atomic<double> totalBarPosition { -1.0 };
-    std::atomic<double> blockStartPosition { 0.0 };
-    std::atomic<double> barOriginPpq { 0.0 };
-    std::atomic<double> barOriginIndex { 0.0 };
-    std::atomic<int> chordToneMask { 0 };
-    std::atomic<int> chordRoot { -1 };
-    std::atomic<double> tempo { 120.0 };
-    std::atomic<int> hostNumerator { 4 };
-    std::atomic<int> hostDenominator { 4 };
-    std::atomic<juce::int64> blockCounter { 0 };
-    std::atomic<float> outputLevel { 0.0f };
-    /** [message thread arms and takes the result; audio thread records] */
-    SideChainCapture sideChainCapture;
-    /** [any thread] The own clock plays; the interface toggles it, the engine clears it when it follows the host. */
-    std::atomic<bool> internalPlay { false };
-    /** Notes sounding in the chord, bass and melody parts: a 128-bit mask per part, two words each. */
-    std::array<std::array<std::atomic<juce::uint64>, 2>, 3> soundingNotes {};
-    std::atomic<bool> playing { false };
+    /** [any thread] */
+    ParameterPointers params;
 
-    //==============================================================================
-    // The chain of the current section.
+    /** [message thread writes, audio thread reads] The selected slot, -1 for none: the key in force while
+        stopped is taken from it. */
+    std::atomic<int> selectedSlot { -1 };
+    /** [message thread] */
+    juce::uint32 selectionMask = 0;
+
     /** Guards progression; held only for a whole-value copy in or out. */
     juce::SpinLock progressionLock;
     /** [any thread, under progressionLock] */
@@ -476,17 +484,17 @@ public:
 
     //==============================================================================
     // Queues between threads (single producer, single consumer).
-    /** [message thread → audio thread] */
+    /** [message thread → audio thread; the audio thread is its only reader] */
     Ring<theory::Slot, 16> previewFifo;
     /** [message thread → audio thread] */
     Ring<AuditionMessage, 64> auditionFifo;
     /** [audio thread → message thread] */
-    Ring<theory::Slot, 32> whiteChordFifo;
-    /** [audio thread → message thread] */
     Ring<RecordedMessage, 16384> recordingFifo;
 
     //==============================================================================
-    // Sound generation. The banks are declared before the synthesisers so that they outlive the voices.
+    // Sound generation. [audio thread, unless a line says otherwise] The banks are declared before the
+    // synthesisers so that they outlive the voices.
+    /** [any thread; the loaders' threads fill it] The process's drum kits. */
     std::shared_ptr<drums::Bank> drumBank;
     /** [audio thread] The drum voices; all free after prepareToPlay. */
     drums::DrumVoices drumVoices {};
@@ -495,6 +503,7 @@ public:
     double drumSampleRate = 44100.0;
     juce::Random drumRandom;
     juce::AudioBuffer<float> drumBuffer;
+    /** [any thread; the loaders' threads fill it] The process's sampled instruments. */
     std::shared_ptr<synth::SampleBank> sampleBank;
     synth::Synthesiser chordSynth;
     synth::Synthesiser melodySynth;
@@ -515,9 +524,17 @@ public:
     float bassStepLevel = 1.0f;
     juce::Reverb reverb;
 
+public:
     //==============================================================================
     // Hosted plug-in and MIDI outputs.
+    /** [message thread loads and unloads; audio thread renders under the slot's try-lock] The hosted instrument. */
     pluginhost::Slot hostedPlugin;
+
+    /** [audio thread → message thread; the panel's timer is its only reader] Chords recognised from white-key
+        playing while "whiteChords" is on. */
+    Ring<theory::Slot, 32> whiteChordFifo;
+
+private:
     /** Guards deviceOutputs and deviceIds; the message thread holds it only to swap one device, the audio
         thread only tries it. */
     juce::SpinLock deviceLock;
@@ -526,24 +543,18 @@ public:
     DeviceSender::Outputs deviceOutputs;
     /** [under deviceLock] The identifier of each part's open device; empty for none. */
     std::array<juce::String, 4> deviceIds;
-    /** [message thread] Opens a device by identifier; tests put their own in. */
-    MidiDeviceOpener deviceOpener { openSystemMidiOutput };
     /** [audio thread queues, its own thread sends] Declared after the outputs, so it stops before they go. */
     DeviceSender deviceSender { deviceOutputs };
+    /** [message thread] The standalone program has reopened the remembered devices. */
     bool devicesRestored = false;
     /** [audio thread] The block's messages for each part's device. */
     std::array<juce::MidiBuffer, 4> deviceBuffers;
-    /** [audio thread writes, message thread reads] The channel of each part when the routing last changed. */
-    std::array<std::atomic<int>, 4> routedChannels { 1, 2, 3, 10 };
+    /** [audio thread] The routing in force when it last changed, and the block's MIDI for the host. */
     int routingMode = 0;
     int routingKey = 0;
     juce::MidiBuffer hostMidiOut;
     /** [message thread] The record-into-DAW port; the sender sends through it while portOpen. */
     std::unique_ptr<MidiDeviceOutput> dawPort;
-    /** [message thread] Creates the port by name; tests put their own in. */
-    MidiDeviceOpener dawPortOpener { createVirtualMidiOutput };
-    /** [message thread writes, audio thread reads] The port exists and its sender runs. */
-    std::atomic<bool> portOpen { false };
     /** [message thread] The port could not be created since the record switches were last all off. */
     bool dawPortFailed = false;
     /** [audio thread pushes, its own thread sends] */
@@ -566,51 +577,52 @@ public:
 
     //==============================================================================
     // Recording and takes.
-    std::atomic<bool> recordingArmed { false };
-    /** Quarter-note start of the recording; while negative the audio thread sets it to the current bar. */
-    std::atomic<double> recordingStart { -1.0 };
     /** [message thread] */
-    juce::MidiMessageSequence recordedMidi;
     int recordedEventCount = 0;
     double recordedLength = 0.0;
-    /** The audio take's writers, with takeLength, stemPeaks and the refusal count. */
+
+public:
+    /** [message thread] The MIDI events recorded during the performance. */
+    juce::MidiMessageSequence recordedMidi;
+    /** [message thread installs and takes out; audio thread feeds] The audio take's writers, with takeRecording,
+        takeLength, stemPeaks and the refusal count. */
     TakeWriters audioTake;
     /** The thread that writes the take files (started by the first take). */
     juce::TimeSliceThread& takeThread = audioTake.takeThread;
 
+private:
     //==============================================================================
-    // Sections, undo and melody.
+    // Sections, undo and melody. [message thread, unless a line says otherwise]
     std::vector<juce::MemoryBlock> undoHistory;
     int undoIndex = -1;
     juce::MemoryBlock undoCandidate;
     int activeSection = 0;
     std::array<juce::MemoryBlock, 3> sectionStates;
-    /** [message thread writes, audio thread reads] Section waiting for the next bar, -1 none. */
-    std::atomic<int> pendingSection { -1 };
-    /** 0 idle; 1 the audio thread stopped at the bar line; 2 the message thread has switched. */
-    std::atomic<int> sectionSwitchState { 0 };
     /** [audio thread] The bar line at which the pending section takes effect. */
     double sectionSwitchPosition = 0.0;
-    std::atomic<int> sectionChangeCount { 0 };
     /** [message thread] Polls a waiting switch every 4 ms. */
     VariantTimer variantTimer;
+
+public:
+    /** [message thread] The kept melody: bit b of keptBars keeps bar b; saved as "MELODYKEEP". */
     juce::uint32 keptBars = 0;
     int keptKey = 0;
     int keptMode = 0;
     std::vector<melody::Note> keptNotes;
-    /** Guards the composed melody; the audio thread only tries it. */
-    juce::SpinLock melodyLock;
-    std::atomic<int> melodyVersion { 0 };
-    juce::uint64 melodySignatureHash = 0;
     /** [message thread, state thread] The user melody rhythm (`userRhythm` under `userRhythmLock`) and its
         in-use flag `userRhythmActive`. */
     melody::UserRhythmState userRhythmState;
 
+private:
+    /** Guards the composed melody; the audio thread only tries it. */
+    juce::SpinLock melodyLock;
+    /** [message thread] What the composed melody was last made from. */
+    juce::uint64 melodySignatureHash = 0;
+
     //==============================================================================
     // Audio-thread engine state; reset by prepareToPlay where the host callbacks say so. [audio thread]
+    /** [written by prepareToPlay, read by the audio thread] 44,100 until the first prepare. */
     double sampleRate = 44100.0;
-    /** [audio thread; set before playback] The block's millisecond clock (the high-resolution counter). */
-    std::function<double()> blockClock { &juce::Time::getMillisecondCounterHiRes };
     juce::int64 sampleClock = 0;
     bool wasRunning = false;
     bool internalWasRunning = false;
@@ -637,8 +649,6 @@ public:
     juce::MidiBuffer inputMidi;
     juce::MidiBuffer generatedMidi;
     juce::MidiBuffer playedMidi;
-    /** [message thread writes, audio thread takes] A note to audition once on the melody sound; -1 none. */
-    std::atomic<int> auditionNote { -1 };
     /** [audio thread] The audition note now sounding (-1 none) and the samples left until its note-off. */
     int auditionSounding = -1;
     int auditionRemaining = 0;
@@ -669,7 +679,6 @@ public:
     /** [audio thread] What this block settled: parameter reads and the transport's results. */
     BlockValues blockValues;
 
-private:
     /** Standalone: one stereo output. Plug-ins: stereo "Output" and stereo "Sidechain" input. */
     static BusesProperties makeBusesProperties();
 
@@ -695,6 +704,9 @@ private:
     // The steps of one block, in order.
     void mixSideChain (const juce::AudioBuffer<float>&) noexcept;
     void playAuditions (juce::MidiBuffer& hostMidi) noexcept;
+    /** Starts a generated note at a sample offset and remembers it until endSample (on the sample clock). */
+    void playNote (juce::MidiBuffer& midi, int channel, int note, int velocity, int sampleOffset,
+                   juce::int64 endSample, int owner) noexcept;
     /** Reads the parameters the generators use into v. [any thread] */
     void readParameters (BlockValues& v) const noexcept;
     void copyChain() noexcept;
@@ -731,7 +743,7 @@ private:
     void handOverMidi (juce::MidiBuffer& hostMidi) noexcept;
 
     //==============================================================================
-    // The mix (steps 24 and 25). [audio thread]
+    // The mix: the built-in synthesisers, the hosted plug-in, the reverb and the drums. [audio thread]
     /** The part without system messages, which the built-in synthesisers ignore but would allocate for. */
     const juce::MidiBuffer& instrumentEvents (const juce::MidiBuffer& part) noexcept;
     /** Lets the hosted plug-in play the block's chord (and following bass) events; false when no instance is

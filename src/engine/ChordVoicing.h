@@ -1,5 +1,6 @@
 #pragma once
 
+#include <state/state.h>
 #include <theory/theory.h>
 
 /** The voiced pitches of one chord: the chord part's pitches, the bass part's starting pitch and the melody
@@ -24,9 +25,9 @@ struct ChordVoicing
 /** The range a voicing is placed in; each high end is at least lo + 11. */
 struct VoicingRange
 {
-    int chordLo = 53;
-    int chordHi = 77;
-    int bassLo = 31;
+    int chordLo = (int) ParameterIds::defaults::chordLo;
+    int chordHi = (int) ParameterIds::defaults::chordHi;
+    int bassLo = (int) ParameterIds::defaults::bassLo;
 };
 
 /** The intervals a chord is voiced with: all of them up to five tones; six- and seven-tone chords leave out

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <state/state.h>
 #include <theory/theory.h>
 
 /** The drum settings of one block. */
@@ -7,7 +8,7 @@ struct DrumSettings
 {
     /** The groove to play, already fitted to the meter; never null while the drummer runs. */
     const styles::Groove* groove = nullptr;
-    float complexity = 0.4f;    // "drumComplexity"
+    float complexity = ParameterIds::defaults::drumComplexity;
     float swing = 0.0f;
     float humanize = 0.0f;
     float humanizeVel = 0.0f;

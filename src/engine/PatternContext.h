@@ -2,6 +2,7 @@
 
 #include "ChordVoicing.h"
 
+#include <state/state.h>
 #include <theory/theory.h>
 
 #include <cstdint>
@@ -18,13 +19,13 @@ struct PatternContext
     bool straightTiming = false;
     int key = 0;
     int mode = 0;
-    int chordLo = 53;
-    int chordHi = 77;       // at least chordLo + 11
-    int bassLo = 31;
-    int bassHi = 55;        // at least bassLo + 11
+    int chordLo = (int) ParameterIds::defaults::chordLo;
+    int chordHi = (int) ParameterIds::defaults::chordHi;       // at least chordLo + 11
+    int bassLo = (int) ParameterIds::defaults::bassLo;
+    int bassHi = (int) ParameterIds::defaults::bassHi;        // at least bassLo + 11
     bool voiceLead = false;
-    int velocity = 90;
-    int bassVelocity = 90;
+    int velocity = (int) ParameterIds::defaults::velocity;
+    int bassVelocity = (int) ParameterIds::defaults::bassVelocity;
     float swing = 0.0f;
     float humanize = 0.0f;
     float humanizeVel = 0.0f;

@@ -1,6 +1,7 @@
-#include "ChordPlayerProcessor.h"
+#include "PatternPass.h"
 
-#include "StepNotes.h"
+#include "ChordNotes.h"
+#include "Transport.h"
 
 #include <cmath>
 
@@ -94,9 +95,8 @@ namespace
 }
 
 //==============================================================================
-void ChordPlayerProcessor::patternPass (GeneratorState& state, const PatternContext& context,
-                                        const styles::Layer& layer, int layerIndex, double windowStart,
-                                        double windowEnd, bool restart, StepNoteSink& sink) noexcept
+void patternPass (GeneratorState& state, const PatternContext& context, const styles::Layer& layer, int layerIndex,
+                  double windowStart, double windowEnd, bool restart, StepNoteSink& sink) noexcept
 {
     if (context.chain == nullptr || context.style == nullptr || context.chain->count <= 0 || context.barLength <= 0.0)
         return;
@@ -244,4 +244,24 @@ void ChordPlayerProcessor::patternPass (GeneratorState& state, const PatternCont
             }
         }
     }
+}
+
+//==============================================================================
+void listLayer (GeneratorState& state, const PatternContext& context, const styles::Layer& layer, int layerIndex,
+                double windowStart, double windowEnd, bool restart, ListSink& sink)
+{
+    patternPass (state, context, layer, layerIndex, windowStart, windowEnd, restart, sink);
+}
+
+void primeLayer (GeneratorState& state, const PatternContext& context, const styles::Layer& layer, int layerIndex,
+                 double windowStart, double windowEnd, bool restart) noexcept
+{
+    SilentSink sink;
+    patternPass (state, context, layer, layerIndex, windowStart, windowEnd, restart, sink);
+}
+
+void exportLayer (GeneratorState& state, const PatternContext& context, const styles::Layer& layer, int layerIndex,
+                  double end, ExportSink& sink)
+{
+    patternPass (state, context, layer, layerIndex, 0.0, end, true, sink);
 }

@@ -117,8 +117,9 @@ void ChordPlayerProcessor::feedDawPort() noexcept
     switches.bass = isOn (params.recordBass);
     switches.melody = isOn (params.autoMelody) && isOn (params.recordMelody);
 
-    const auto open = portOpen.load();
+    const auto open = published.dawPortOpen.load();
     const auto sending = v.host.getIsPlaying() && open && v.sync && switches.any() && now - lastEchoMs < echoHoldMs;
+    published.dawLinkLive.store (sending);
 
     if (! open)
     {
@@ -229,13 +230,13 @@ void ChordPlayerProcessor::updateDawPort()
     {
         dawPortFailed = false;
 
-        if (portOpen.load() || dawPort != nullptr)
+        if (published.dawPortOpen.load() || dawPort != nullptr)
             closeDawPort();
 
         return;
     }
 
-    if (portOpen.load() || dawPortFailed)
+    if (published.dawPortOpen.load() || dawPortFailed)
         return;
 
     auto port = dawPortOpener ? dawPortOpener ("Quorvelle") : nullptr;
@@ -251,12 +252,12 @@ void ChordPlayerProcessor::updateDawPort()
     // Entries left by a block that was still running when the port last closed.
     portSender.ring.drain ([] (const PortSender::PortMessage&) {});
     portSender.start (dawPort.get());
-    portOpen = true;
+    published.dawPortOpen = true;
 }
 
 void ChordPlayerProcessor::closeDawPort()
 {
-    portOpen = false;
+    published.dawPortOpen = false;
     portSender.stop();
 
     if (dawPort != nullptr)

@@ -1,6 +1,6 @@
 #include "ChordPlayerProcessor.h"
 
-// The audio block's drums: the drummer's notes on channel 10 (step 16) and the sample voices that play them
+// The audio block's drums: the drummer's notes on channel 10 and the sample voices that play them
 // (started by the split of the block's events, rendered before the mix adds them after the reverb).
 
 namespace
@@ -14,21 +14,23 @@ namespace
     class DrumPlaybackSink final : public DrumHitSink
     {
     public:
-        DrumPlaybackSink (ChordPlayerProcessor& p, const BlockValues& v) noexcept
-            : processor (p), values (v), length ((int) (p.sampleRate * drumNoteSeconds))
+        DrumPlaybackSink (SoundingNotes& notes, juce::MidiBuffer& m, juce::int64 blockSample, double rate,
+                          const BlockValues& v) noexcept
+            : sounding (notes), midi (m), sampleClock (blockSample), values (v), length ((int) (rate * drumNoteSeconds))
         {
         }
 
         void hit (int note, int velocity, double time) noexcept override
         {
             const auto offset = juce::jlimit (0, values.numSamples - 1,
-                                              ChordPlayerProcessor::samplesIn (time - values.position, values.quartersPerSample));
-            processor.playNote (processor.generatedMidi, drumChannel, note, velocity, offset,
-                                processor.sampleClock + offset + length, SoundingNotes::drums);
+                                              transport::samplesIn (time - values.position, values.quartersPerSample));
+            sounding.start (midi, drumChannel, note, velocity, offset, sampleClock + offset + length, SoundingNotes::drums);
         }
 
     private:
-        ChordPlayerProcessor& processor;
+        SoundingNotes& sounding;
+        juce::MidiBuffer& midi;
+        juce::int64 sampleClock;
         const BlockValues& values;
         int length;
     };
@@ -57,7 +59,7 @@ DrumSettings ChordPlayerProcessor::drumSettings() const noexcept
 void ChordPlayerProcessor::runDrums() noexcept
 {
     const auto& v = blockValues;
-    DrumPlaybackSink sink (*this, v);
+    DrumPlaybackSink sink (activeNotes, generatedMidi, sampleClock, sampleRate, v);
     drums::playDrums (drumSettings(), v.window.start, v.window.end, drumRandom, sink);
 }
 

@@ -63,7 +63,7 @@ void ChordPlayerProcessor::findLiveInputKey() noexcept
     if (blockChain.count <= 0)
         return;
 
-    auto index = v.running ? playingSlot.load() : selectedSlot.load();
+    auto index = v.running ? published.playingSlot.load() : selectedSlot.load();
     if (index < 0 || index >= blockChain.count)
         index = blockChain.count - 1;
 
@@ -163,7 +163,7 @@ void ChordPlayerProcessor::playMelodyNoteOn (int channel, int pitch, int velocit
     auto& corrected = correctedPitch[(size_t) channel - 1];
     auto& holds = correctedPitchHolds[(size_t) channel - 1];
 
-    auto p = v.melody != 0 ? correctMelodyNote (pitch, v.melody, liveKey.key, liveKey.mode, currentChord (v.key, v.mode))
+    auto p = v.melody != 0 ? theory::correctMelodyNote (pitch, v.melody, liveKey.key, liveKey.mode, currentChord (v.key, v.mode))
                            : pitch;
 
     while (p > v.melHi)
@@ -248,7 +248,7 @@ void ChordPlayerProcessor::handleHostMidi (juce::MidiBuffer&) noexcept
             continue;
 
         // The record-into-DAW port's own notes come back on 13..16 only while that port is open.
-        if ((isNoteOn || isNoteOff) && channel >= 13 && portOpen.load())
+        if ((isNoteOn || isNoteOff) && channel >= 13 && published.dawPortOpen.load())
             continue;
 
         if (isNoteOn && v.whiteChords && whiteKeyDegree (data1) >= 0)

@@ -12,8 +12,8 @@ void ChordPlayerProcessor::refreshMelody()
         return parameter != nullptr ? parameter->load() : fallback;
     };
 
-    const auto meter = transport::meterFor ((int) value (params.timeSig, 0.0f), hostNumerator.load(),
-                                            hostDenominator.load());
+    const auto meter = transport::meterFor ((int) value (params.timeSig, 0.0f), published.hostTimeSigNumerator.load(),
+                                            published.hostTimeSigDenominator.load());
 
     melody::Settings settings;
     settings.key = (int) value (params.key, 0.0f);
@@ -67,5 +67,5 @@ void ChordPlayerProcessor::refreshMelody()
         composedMelody.swap (notes);
     }
 
-    ++melodyVersion;
+    ++published.melodyVersion;
 }

@@ -12,10 +12,9 @@ namespace
 
 juce::String ChordPlayerProcessor::midiOutDeviceId (int part)
 {
-    const juce::ScopedLock scope (appPreferencesLock());
-    auto& preferences = appPreferences();
-    preferences.reload();
-    return preferences.getValue (deviceKey (part));
+    LockedPreferences preferences;
+    preferences->reload();
+    return preferences->getValue (deviceKey (part));
 }
 
 void ChordPlayerProcessor::setMidiOutDevice (int part, const juce::String& identifier)
@@ -45,7 +44,7 @@ void ChordPlayerProcessor::openMidiOutDevice (int part, const juce::String& iden
 
     if (previous != nullptr)
     {
-        const auto channel = juce::jlimit (1, 16, routedChannels[p].load());
+        const auto channel = juce::jlimit (1, 16, published.routedChannels[p].load());
         const juce::uint8 allNotesOff[3] { (juce::uint8) (0xb0 + channel - 1), 123, 0 };
         previous->send (allNotesOff, 3);
         previous.reset();

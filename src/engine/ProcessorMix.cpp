@@ -31,7 +31,7 @@ void ChordPlayerProcessor::publishSoundingNotes() noexcept
     const auto masks = mix::soundingMasks (activeNotes, correctedPitchHolds);
 
     for (size_t i = 0; i < masks.size(); ++i)
-        soundingNotes[i / 2][i % 2] = masks[i];
+        published.soundingNotes[i / 2][i % 2] = masks[i];
 }
 
 void ChordPlayerProcessor::splitParts (int numSamples) noexcept
@@ -120,7 +120,7 @@ bool ChordPlayerProcessor::renderHostedPlugin (int numSamples) noexcept
 
 void ChordPlayerProcessor::playAuditionNote (int numSamples) noexcept
 {
-    const auto taken = auditionNote.exchange (-1);
+    const auto taken = published.melodyAudition.exchange (-1);
 
     if (taken < 0)
     {
@@ -215,8 +215,8 @@ void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>& output) noexc
         mix::softClip (output, numChannels, numSamples);
     }
 
-    ++blockCounter;
+    ++published.blockCount;
 
     if (numChannels > 0)
-        outputLevel = mix::nextMeterLevel (outputLevel.load(), mix::peakOf (output, numChannels, numSamples));
+        published.outputLevel = mix::nextMeterLevel (published.outputLevel.load(), mix::peakOf (output, numChannels, numSamples));
 }

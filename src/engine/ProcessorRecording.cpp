@@ -9,11 +9,11 @@
 void ChordPlayerProcessor::feedRecording() noexcept
 {
     const auto& v = blockValues;
-    if (! recordingArmed.load() || ! v.running)
+    if (! published.recordingArmed.load() || ! v.running)
         return;
 
-    if (recordingStart.load() < 0.0)
-        recordingStart = recording::startBarLine (v.position, v.meter.barLength);
+    if (published.recordingStart.load() < 0.0)
+        published.recordingStart = recording::startBarLine (v.position, v.meter.barLength);
 
     recording::pushNotes (recordingFifo, generatedMidi, v.position, v.quartersPerSample);
 
@@ -27,12 +27,12 @@ void ChordPlayerProcessor::resetRecording()
     recordedMidi.clear();
     recordedEventCount = 0;
     recordedLength = 0.0;
-    recordingStart = -1.0;
+    published.recordingStart = -1.0;
 }
 
 void ChordPlayerProcessor::drainRecording()
 {
-    const auto start = juce::jmax (0.0, recordingStart.load());
+    const auto start = juce::jmax (0.0, published.recordingStart.load());
 
     recordingFifo.drain ([this, start] (const RecordedMessage& entry)
     {
@@ -55,9 +55,9 @@ bool ChordPlayerProcessor::writeRecordingMidi (const juce::File& file)
         return false;
 
     const auto timeSig = params.timeSig != nullptr ? (int) params.timeSig->load() : 0;
-    const auto meter = transport::meterFor (timeSig, hostNumerator.load(), hostDenominator.load());
+    const auto meter = transport::meterFor (timeSig, published.hostTimeSigNumerator.load(), published.hostTimeSigDenominator.load());
 
-    return recordingfile::writeRecording (file, recordedMidi, tempo.load(), meter.barLength, meter.beatLength);
+    return recordingfile::writeRecording (file, recordedMidi, published.tempo.load(), meter.barLength, meter.beatLength);
 }
 
 //==============================================================================

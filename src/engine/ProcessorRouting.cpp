@@ -18,7 +18,7 @@ routing::Settings ChordPlayerProcessor::readRouting() const noexcept
         const auto* channel = params.midiChPart[part];
         settings.on[part] = on != nullptr && on->load() > 0.5f;
         settings.channels[part] = channel != nullptr ? routing::clampChannel (channel->load())
-                                                     : routedChannels[part].load();
+                                                     : published.routedChannels[part].load();
     }
 
     return settings;
@@ -37,7 +37,7 @@ void ChordPlayerProcessor::routeParts() noexcept
         {
             for (size_t part = 0; part < (size_t) routing::numParts; ++part)
             {
-                const auto channel = routedChannels[part].load();
+                const auto channel = published.routedChannels[part].load();
                 routing::addAllNotesOff (hostMidiOut, channel, 0);
                 routing::addAllNotesOff (deviceBuffers[part], channel, 0);
             }
@@ -51,7 +51,7 @@ void ChordPlayerProcessor::routeParts() noexcept
         routingKey = key;
 
         for (size_t part = 0; part < (size_t) routing::numParts; ++part)
-            routedChannels[part] = settings.channels[part];
+            published.routedChannels[part] = settings.channels[part];
     }
 
     if (settings.mode == routing::off)

@@ -41,6 +41,14 @@ juce::MemoryBlock ChordPlayerProcessor::variantState (unsigned int section)
     return sectionStates[section];
 }
 
+bool ChordPlayerProcessor::variantHasState (unsigned int section) const noexcept
+{
+    if (section >= sectionCount)
+        return false;
+
+    return (int) section == activeSection || ! sectionStates[section].isEmpty();
+}
+
 void ChordPlayerProcessor::applyVariant (unsigned int section)
 {
     if (section >= sectionCount || (int) section == activeSection)
@@ -64,19 +72,19 @@ void ChordPlayerProcessor::requestVariant (unsigned int section)
     if (section >= sectionCount)
         return;
 
-    if (! playing.load())
+    if (! published.uiPlaying.load())
     {
-        pendingSection = -1;
-        sectionSwitchState = 0;
+        published.pendingVariant = -1;
+        published.sectionSwitchState = 0;
         applyVariant (section);
-        ++sectionChangeCount;
+        ++published.variantSwitchCount;
         return;
     }
 
     // Asking for the active section while a switch waits cancels it.
-    pendingSection = (int) section == activeSection ? -1 : (int) section;
+    published.pendingVariant = (int) section == activeSection ? -1 : (int) section;
 
-    if (pendingSection.load() < 0 || variantTimer.getTimerInterval() != 0)
+    if (published.pendingVariant.load() < 0 || variantTimer.getTimerInterval() != 0)
         return;
 
     variantTimer.tick = [this] { switchTick(); };
@@ -85,10 +93,10 @@ void ChordPlayerProcessor::requestVariant (unsigned int section)
 
 void ChordPlayerProcessor::switchTick()
 {
-    if (pendingSection.load() >= 0 && (sectionSwitchState.load() == 1 || ! playing.load()))
+    if (published.pendingVariant.load() >= 0 && (published.sectionSwitchState.load() == 1 || ! published.uiPlaying.load()))
         applyPendingSection();
 
-    if (pendingSection.load() < 0)
+    if (published.pendingVariant.load() < 0)
         variantTimer.stopTimer();
 }
 

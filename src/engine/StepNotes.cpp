@@ -1,32 +1,12 @@
 #include "StepNotes.h"
 
-#include "ChordPlayerProcessor.h"
+#include "Transport.h"
 
 #include <cmath>
 
 namespace
 {
-    constexpr int whiteLetters[12] = { 0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6 };
-
-    bool isWhite (int pitchClass) noexcept     { return whiteLetters[pitchClass] >= 0; }
     bool inMask (int mask, int pitch) noexcept { return (mask >> theory::pitchClass (pitch)) & 1; }
-    int bit (int pitch) noexcept               { return 1 << theory::pitchClass (pitch); }
-
-    /** The letter (0 C .. 6 B) that a chord tone of interval i takes above the root's letter. */
-    int letterStepOf (int interval) noexcept
-    {
-        constexpr int steps[12] = { 0, 1, 1, 2, 2, 3, 4, 4, 4, 5, 6, 6 };
-        const auto r = theory::pitchClass (interval);
-
-        if (interval >= 12)
-        {
-            if (r == 3) return 1;
-            if (r == 6) return 3;
-            if (r == 8) return 5;
-        }
-
-        return steps[r];
-    }
 
     /** The first draw of a pair: a float in [0, 1), never quite 1. */
     double nextUnit (juce::Random& random) noexcept
@@ -152,7 +132,7 @@ void stepNotes (GeneratorState& state, const PatternContext& context, const Step
                             * (1.0 + (2.0 * nextUnit (random) - 1.0) * context.humanizeVel * 0.12);
     const auto stepOffset = (2.0 * random.nextDouble() - 1.0) * context.humanize * 0.04;
 
-    const auto scaleMask = spec.scaleSteps != 0 ? ChordPlayerProcessor::chordScaleMask (chord, context.key, context.mode) : 0;
+    const auto scaleMask = spec.scaleSteps != 0 ? theory::chordScaleMask (chord, context.key, context.mode) : 0;
     const auto chordLow = context.voicing == 1 ? context.chordLo - 12 : context.chordLo;
 
     for (int i = 0; i < count; ++i)
@@ -174,10 +154,10 @@ void stepNotes (GeneratorState& state, const PatternContext& context, const Step
             pitch = snapToMask (pitch, scaleMask);
 
             for (int s = 0; s < spec.scaleSteps; ++s)
-                pitch = ChordPlayerProcessor::nextToneUp (pitch, scaleMask);
+                pitch = theory::nextToneUp (pitch, scaleMask);
 
             for (int s = 0; s > spec.scaleSteps; --s)
-                pitch = ChordPlayerProcessor::nextToneDown (pitch, scaleMask);
+                pitch = theory::nextToneDown (pitch, scaleMask);
         }
 
         pitch += spec.semitones;
@@ -206,106 +186,19 @@ void stepNotes (GeneratorState& state, const PatternContext& context, const Step
 }
 
 //==============================================================================
-int ChordPlayerProcessor::chordScaleMask (const theory::Chord& chord, int key, int mode) noexcept
-{
-    const auto& scale = theory::modeAt (mode);
-    key = theory::pitchClass (key);
-    const auto root = theory::pitchClass (chord.root);
-
-    int scaleMask = 0;
-    for (auto degree : scale.scale)
-        scaleMask |= bit (key + degree);
-
-    int chordMask = 0;
-    for (int i = 0; i < chord.count; ++i)
-        chordMask |= bit (root + chord.intervals[i]);
-
-    if (chord.bass >= 0)
-        chordMask |= bit (chord.bass);
-
-    if (chord.count <= 0 || (chordMask & ~scaleMask) == 0)
-        return scaleMask;
-
-    // Spell the scale on seven letters, then let the chord's tones take their letters.
-    int keyLetter = whiteLetters[key];
-    if (keyLetter < 0)
-    {
-        constexpr int shifts[10] = { 1, 11, 1, 11, 1, 11, 11, 1, 11, 1 };
-        const auto tonic = theory::pitchClass (key - scale.parentOffset);
-        const auto shift = (tonic >= 1 && tonic <= 10) ? shifts[tonic - 1] : 11;
-        keyLetter = whiteLetters[theory::pitchClass (key + shift)];
-    }
-
-    int letters[7] {};
-    for (int i = 0, k = 0; i < 12; ++i)
-        if (inMask (scaleMask, key + i))
-            letters[(keyLetter + k++) % 7] = theory::pitchClass (key + i);
-
-    const auto spelledFrom = (chord.count >= 2 && chord.intervals[1] == 3) ? root + 3 : root;
-    const auto flats = theory::spellsWithFlats (spelledFrom, key, mode);
-    const auto rootLetter = isWhite (root) ? whiteLetters[root]
-                                           : whiteLetters[theory::pitchClass (root + (flats ? 1 : 11))];
-
-    for (int i = 0; i < chord.count; ++i)
-        letters[(rootLetter + letterStepOf (chord.intervals[i])) % 7] = theory::pitchClass (root + chord.intervals[i]);
-
-    int mask = chordMask;
-    for (auto pitchClass : letters)
-        mask |= bit (pitchClass);
-
-    auto clearUnlessChordTone = [&mask, chordMask, root] (int above)
-    {
-        if (! inMask (chordMask, root + above))
-            mask &= ~bit (root + above);
-    };
-
-    for (int i = 0; i < chord.count; ++i)
-    {
-        switch (theory::pitchClass (chord.intervals[i]))
-        {
-            case 3:  clearUnlessChordTone (4); break;
-            case 4:  clearUnlessChordTone (3); break;
-            case 10: clearUnlessChordTone (11); break;
-            case 11: clearUnlessChordTone (10); break;
-            default: break;
-        }
-    }
-
-    clearUnlessChordTone (1);
-    return mask & 0xfff;
-}
-
-int ChordPlayerProcessor::nextToneUp (int pitch, int mask) noexcept
-{
-    for (int candidate = pitch + 1; candidate <= pitch + 12; ++candidate)
-        if (inMask (mask, candidate))
-            return candidate;
-
-    return pitch;
-}
-
-int ChordPlayerProcessor::nextToneDown (int pitch, int mask) noexcept
-{
-    for (int candidate = pitch - 1; candidate >= pitch - 12; --candidate)
-        if (inMask (mask, candidate))
-            return candidate;
-
-    return pitch;
-}
-
-//==============================================================================
-PlaybackSink::PlaybackSink (ChordPlayerProcessor& p, juce::MidiBuffer& m, int n, double start, double qps) noexcept
-    : processor (p), midi (m), numSamples (juce::jmax (1, n)), blockStart (start), quartersPerSample (qps)
+PlaybackSink::PlaybackSink (SoundingNotes& notes, juce::MidiBuffer& m, juce::int64 clock, int n, double start,
+                            double qps) noexcept
+    : sounding (notes), midi (m), sampleClock (clock), numSamples (juce::jmax (1, n)), blockStart (start),
+      quartersPerSample (qps)
 {
 }
 
 void PlaybackSink::emit (int layer, int pitch, int velocity, double start, double end) noexcept
 {
-    const auto startSample = juce::jlimit (0, numSamples - 1, ChordPlayerProcessor::samplesIn (start - blockStart, quartersPerSample));
-    const auto endSample = juce::jmax (startSample + 1, ChordPlayerProcessor::samplesIn (end - blockStart, quartersPerSample));
+    const auto startSample = juce::jlimit (0, numSamples - 1, transport::samplesIn (start - blockStart, quartersPerSample));
+    const auto endSample = juce::jmax (startSample + 1, transport::samplesIn (end - blockStart, quartersPerSample));
 
-    processor.playNote (midi, layer + 1, pitch, velocity, startSample, processor.sampleClock + endSample,
-                        SoundingNotes::patternNotes);
+    sounding.start (midi, layer + 1, pitch, velocity, startSample, sampleClock + endSample, SoundingNotes::patternNotes);
 }
 
 ListSink::ListSink (std::vector<ShownNote>& l, double o, double bar, double chain) noexcept
@@ -335,32 +228,21 @@ void ExportSink::emit (int layer, int pitch, int velocity, double start, double 
 }
 
 //==============================================================================
-void ChordPlayerProcessor::playStepNotes (GeneratorState& state, const PatternContext& context,
-                                          const StepNoteInput& input, juce::MidiBuffer& midi, int numSamples,
-                                          double blockStart, double quartersPerSample) noexcept
-{
-    PlaybackSink sink (*this, midi, numSamples, blockStart, quartersPerSample);
-    stepNotes (state, context, input, sink);
-}
-
-void ChordPlayerProcessor::listStepNotes (GeneratorState& state, const PatternContext& context,
-                                          const StepNoteInput& input, std::vector<ShownNote>& list,
-                                          double origin, double barLength, double chainLength)
+void listStepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input,
+                    std::vector<ShownNote>& list, double origin, double barLength, double chainLength)
 {
     ListSink sink (list, origin, barLength, chainLength);
     stepNotes (state, context, input, sink);
 }
 
-void ChordPlayerProcessor::skipStepNotes (GeneratorState& state, const PatternContext& context,
-                                          const StepNoteInput& input) noexcept
+void skipStepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input) noexcept
 {
     SilentSink sink;
     stepNotes (state, context, input, sink);
 }
 
-void ChordPlayerProcessor::exportStepNotes (GeneratorState& state, const PatternContext& context,
-                                            const StepNoteInput& input, int partFilter,
-                                            juce::MidiMessageSequence& sequence, double exportEnd)
+void exportStepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input,
+                      int partFilter, juce::MidiMessageSequence& sequence, double exportEnd)
 {
     ExportSink sink (partFilter, sequence, exportEnd);
     stepNotes (state, context, input, sink);

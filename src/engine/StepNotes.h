@@ -2,12 +2,12 @@
 
 #include "GeneratorState.h"
 #include "PatternContext.h"
+#include "SoundingNotes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
 
-class ChordPlayerProcessor;
 
 /** One entry of the note list that the result and score views draw. */
 struct ShownNote
@@ -42,18 +42,20 @@ public:
     virtual void emit (int layer, int pitch, int velocity, double start, double end) noexcept = 0;
 };
 
-/** Playback: each pitch starts through ChordPlayerProcessor::playNote on channel layer + 1. [audio thread] */
+/** Playback: each pitch starts as a sounding note on channel layer + 1, ending on the sample clock.
+    [audio thread] */
 class PlaybackSink final : public StepNoteSink
 {
 public:
-    PlaybackSink (ChordPlayerProcessor& processor, juce::MidiBuffer& midi, int numSamples, double blockStart,
-                  double quartersPerSample) noexcept;
+    PlaybackSink (SoundingNotes& sounding, juce::MidiBuffer& midi, juce::int64 sampleClock, int numSamples,
+                  double blockStart, double quartersPerSample) noexcept;
 
     void emit (int layer, int pitch, int velocity, double start, double end) noexcept override;
 
 private:
-    ChordPlayerProcessor& processor;
+    SoundingNotes& sounding;
     juce::MidiBuffer& midi;
+    juce::int64 sampleClock;
     int numSamples;
     double blockStart;
     double quartersPerSample;
@@ -98,3 +100,14 @@ private:
     from the state's random generator in a fixed order, whatever the sink. */
 void stepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input,
                 StepNoteSink& sink) noexcept;
+
+/** The step notes appended to a views' note list (bars from origin, cut at the chain's length). */
+void listStepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input,
+                    std::vector<ShownNote>& list, double origin, double barLength, double chainLength);
+
+/** The step notes' random draws only. */
+void skipStepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input) noexcept;
+
+/** The step notes as note-on and note-off pairs at 960 ticks per quarter note, for one part or all (< 0). */
+void exportStepNotes (GeneratorState& state, const PatternContext& context, const StepNoteInput& input,
+                      int partFilter, juce::MidiMessageSequence& sequence, double exportEnd);

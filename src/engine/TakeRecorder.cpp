@@ -16,7 +16,7 @@ void TakeRecorder::toggleRecording()
     if (! isStandalone || finishing)
         return;
 
-    if (processor.recordingArmed.load())
+    if (processor.published.recordingArmed.load())
         stopTake();
     else
         startTake();
@@ -27,14 +27,14 @@ void TakeRecorder::startTake()
     processor.resetRecording();
     processor.startAudioTake();
 
-    processor.recordingArmed = true;
-    processor.internalPlay = true;
+    processor.published.recordingArmed = true;
+    processor.published.playing = true;
 }
 
 void TakeRecorder::stopTake()
 {
-    processor.recordingArmed = false;
-    processor.internalPlay = false;
+    processor.published.recordingArmed = false;
+    processor.published.playing = false;
 
     // A block that was running when the recording stopped finishes with the recording ring first.
     juce::Thread::sleep (recordingSettleMs);
@@ -58,7 +58,7 @@ void TakeRecorder::finishTake()
         if (chooseSaveAudio)
             chooseSaveAudio();
     }
-    else if (processor.recordedEventCount > 0 && chooseSaveRecording)
+    else if (processor.hasRecordedEvents() && chooseSaveRecording)
     {
         chooseSaveRecording();
     }
@@ -86,7 +86,7 @@ void TakeRecorder::saveTake (const juce::File& chosen)
     saved.target = target;
 
     const auto midi = target.withFileExtension ("mid");
-    if (processor.recordedEventCount >= 1 && processor.writeRecordingMidi (midi))
+    if (processor.hasRecordedEvents() && processor.writeRecordingMidi (midi))
         saved.midiFile = midi;
 
     for (int part = 0; part < TakeWriters::numStems; ++part)

@@ -17,6 +17,15 @@ namespace transport
         return std::round (x);
     }
 
+    int samplesIn (double quarters, double quartersPerSample) noexcept
+    {
+        if (quartersPerSample <= 0.0)
+            return 0;
+
+        const auto samples = quarters / quartersPerSample + 1.0e-6;
+        return (int) juce::jlimit (-1.0e9, 1.0e9, samples);
+    }
+
     double clampTempo (double bpm) noexcept
     {
         if (! std::isfinite (bpm))

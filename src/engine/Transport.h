@@ -47,6 +47,10 @@ namespace transport
     /** Rounds halves away from zero. */
     double roundHalfAway (double x) noexcept;
 
+    /** Whole samples in a span of quarter notes, truncated; a rounding error just below a whole sample counts
+        as that sample, so that a note on a block boundary lands on the same sample whatever the block size. */
+    int samplesIn (double quarters, double quartersPerSample) noexcept;
+
     /** The tempo in force, clamped to 20..400. */
     double clampTempo (double bpm) noexcept;
 

@@ -40,20 +40,23 @@ juce::PropertiesFile& appPreferences()
     return file;
 }
 
+LockedPreferences::LockedPreferences()
+    : scope (appPreferencesLock()), preferences (appPreferences())
+{
+}
+
 double readPreferenceNumber (const juce::String& name, double defaultValue)
 {
-    const juce::ScopedLock scope (appPreferencesLock());
-    auto& file = appPreferences();
-    file.reload();
-    return file.getDoubleValue (name, defaultValue);
+    LockedPreferences preferences;
+    preferences->reload();
+    return preferences->getDoubleValue (name, defaultValue);
 }
 
 int readPreferenceInt (const juce::String& name, int defaultValue)
 {
-    const juce::ScopedLock scope (appPreferencesLock());
-    auto& file = appPreferences();
-    file.reload();
-    return file.getIntValue (name, defaultValue);
+    LockedPreferences preferences;
+    preferences->reload();
+    return preferences->getIntValue (name, defaultValue);
 }
 
 bool readPreferenceBool (const juce::String& name, bool defaultValue)

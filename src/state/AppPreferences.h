@@ -31,6 +31,23 @@ juce::PropertiesFile& appPreferences();
 /** Guards appPreferences across this process's threads. */
 juce::CriticalSection& appPreferencesLock();
 
+/** The shared preferences file held under appPreferencesLock for as long as this object lives: take one for
+    one read or one change. */
+class LockedPreferences
+{
+public:
+    LockedPreferences();
+
+    juce::PropertiesFile& file() noexcept              { return preferences; }
+    juce::PropertiesFile* operator->() noexcept        { return &preferences; }
+
+private:
+    const juce::ScopedLock scope;
+    juce::PropertiesFile& preferences;
+
+    JUCE_DECLARE_NON_COPYABLE (LockedPreferences)
+};
+
 /** Reloads the preferences from disk and reads a number; the default when missing or unreadable. */
 double readPreferenceNumber (const juce::String& name, double defaultValue);
 

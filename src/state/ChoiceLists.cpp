@@ -1,6 +1,5 @@
 #include "ChoiceLists.h"
 
-#include <engine/BassRhythms.h>
 #include <localisation/localisation.h>
 #include <sound/sound.h>
 #include <theory/theory.h>

@@ -1,57 +1,26 @@
 #pragma once
 
+#include "ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 /** The 54 host parameters: identifiers, kinds, ranges, defaults and version hints, in layout order. The host
     lists them in this order and the saved state matches them by identifier. */
 namespace ParameterIds
 {
-    inline constexpr const char* key             = "key";
-    inline constexpr const char* mode            = "mode";
-    inline constexpr const char* style           = "style";
-    inline constexpr const char* octave          = "octave";
-    inline constexpr const char* timeSig         = "timeSig";
-    inline constexpr const char* velocity        = "velocity";
-    inline constexpr const char* bassVelocity    = "bassVelocity";
-    inline constexpr const char* melody          = "melody";
-    inline constexpr const char* voiceLead       = "voiceLead";
-    inline constexpr const char* sync            = "sync";
-    inline constexpr const char* chordsOn        = "chordsOn";
-    inline constexpr const char* chordSound      = "chordSound";
-    inline constexpr const char* melodySound     = "melodySound";
-    inline constexpr const char* bassSound       = "bassSound";
-    inline constexpr const char* bassStyle       = "bassStyle";
-    inline constexpr const char* recordChords    = "recordChords";
-    inline constexpr const char* recordMelody    = "recordMelody";
-    inline constexpr const char* autoMelody      = "autoMelody";
-    inline constexpr const char* tempo           = "tempo";
-    inline constexpr const char* melIntensity    = "melIntensity";
-    inline constexpr const char* melComplexity   = "melComplexity";
-    inline constexpr const char* melSeed         = "melSeed";
-    inline constexpr const char* melRhythm       = "melRhythm";
-    inline constexpr const char* voicing         = "voicing";
-    inline constexpr const char* underMelody     = "underMelody";
-    inline constexpr const char* drumsOn         = "drumsOn";
-    inline constexpr const char* drumKit         = "drumKit";
-    inline constexpr const char* drumStyle       = "drumStyle";
-    inline constexpr const char* drumComplexity  = "drumComplexity";
-    inline constexpr const char* drumVolume      = "drumVolume";
-    inline constexpr const char* chordLo         = "chordLo";
-    inline constexpr const char* chordHi         = "chordHi";
-    inline constexpr const char* bassLo          = "bassLo";
-    inline constexpr const char* bassHi          = "bassHi";
-    inline constexpr const char* melLo           = "melLo";
-    inline constexpr const char* melHi           = "melHi";
-    inline constexpr const char* melodyVolume    = "melodyVolume";
-    inline constexpr const char* reverb          = "reverb";
-    inline constexpr const char* swing           = "swing";
-    inline constexpr const char* humanize        = "humanize";
-    inline constexpr const char* midiOut         = "midiOut";
-    inline constexpr const char* recordBass      = "recordBass";
-    inline constexpr const char* humanizeVel     = "humanizeVel";
-    inline constexpr const char* whiteChords     = "whiteChords";
-    inline constexpr const char* whiteChordsAdd  = "whiteChordsAdd";
-    inline constexpr const char* dawBars         = "dawBars";
+    #define QUORVELLE_PARAMETER_ID(name, kind, choices, minimum, maximum, defaultValue, sourceName) \
+        inline constexpr const char* name = #name;
+    QUORVELLE_PARAMETERS (QUORVELLE_PARAMETER_ID)
+    #undef QUORVELLE_PARAMETER_ID
+
+    /** Each parameter's default, in its own units (a choice's default is an index). */
+    namespace defaults
+    {
+        #define QUORVELLE_PARAMETER_DEFAULT(name, kind, choices, minimum, maximum, defaultValue, sourceName) \
+            inline constexpr float name = defaultValue;
+        QUORVELLE_PARAMETERS (QUORVELLE_PARAMETER_DEFAULT)
+        #undef QUORVELLE_PARAMETER_DEFAULT
+    }
 
     inline constexpr int numParameters = 54;
 

@@ -13,6 +13,8 @@
 #include "Modes.h"
 #include "ChordQualities.h"
 #include "Chord.h"
+#include "ChordScale.h"
+#include "MelodyCorrection.h"
 #include "Slot.h"
 #include "ChainEdits.h"
 #include "Progression.h"
@@ -36,3 +38,4 @@
 #include "UserStyleGrid.h"
 #include "UserStyleBuild.h"
 #include "UserStyleSource.h"
+#include "BassRhythms.h"

@@ -58,6 +58,7 @@ namespace
         TakeRecorder recorder { processor, true };
         std::function<void()> delayed;
         std::vector<juce::String> messages;
+        const ScopedMessagePresenter presenter { [this] (const juce::String& text) { messages.push_back (text); } };
         int audioOffers = 0, midiOffers = 0;
 
         TakeRig()
@@ -71,10 +72,8 @@ namespace
             };
             recorder.chooseSaveAudio = [this] { ++audioOffers; };
             recorder.chooseSaveRecording = [this] { ++midiOffers; };
-            setMessagePresenter ([this] (const juce::String& text) { messages.push_back (text); });
         }
 
-        ~TakeRig()  { setMessagePresenter ({}); }
 
         void feed (int numBlocks, float chordLevel)
         {
@@ -214,8 +213,8 @@ TEST (AudioTake, SaveCopiesTheTakeTheSoundingPartsAndTheMidiBesideIt)
 {
     TakeRig rig;
     rig.recorder.toggleRecording();
-    ASSERT_TRUE (rig.processor.recordingArmed.load());
-    ASSERT_TRUE (rig.processor.internalPlay.load());
+    ASSERT_TRUE (rig.processor.published.recordingArmed.load());
+    ASSERT_TRUE (rig.processor.published.playing.load());
 
     // The processor's own clock plays the chain into the MIDI recording; with "MIDI only" the built-in sound
     // stays silent, so only the chord stem fed below sounds.
@@ -230,13 +229,13 @@ TEST (AudioTake, SaveCopiesTheTakeTheSoundingPartsAndTheMidiBesideIt)
     rig.feed (100, 0.3f);
 
     rig.recorder.toggleRecording();
-    EXPECT_FALSE (rig.processor.recordingArmed.load());
+    EXPECT_FALSE (rig.processor.published.recordingArmed.load());
     EXPECT_TRUE (rig.recorder.isFinishing());
 
     // A second command while the take finishes is ignored.
     rig.recorder.toggleRecording();
-    EXPECT_FALSE (rig.processor.recordingArmed.load());
-    EXPECT_FALSE (rig.processor.internalPlay.load());
+    EXPECT_FALSE (rig.processor.published.recordingArmed.load());
+    EXPECT_FALSE (rig.processor.published.playing.load());
 
     ASSERT_TRUE (rig.delayed);
     rig.feed (10, 0.0f);            // the tail goes into the still installed writers
@@ -273,7 +272,7 @@ TEST (AudioTake, RecordCommandDoesNothingInAPlugin)
     ChordPlayerProcessor processor;
     TakeRecorder recorder (processor, false);
     recorder.toggleRecording();
-    EXPECT_FALSE (processor.recordingArmed.load());
+    EXPECT_FALSE (processor.published.recordingArmed.load());
     EXPECT_FALSE (processor.audioTake.hasMixWriter());
 }
 

@@ -1,6 +1,8 @@
 #include "GenerationRig.h"
 #include "GenerationSupport.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <cmath>
 
 using generationrig::setParameter;
@@ -52,8 +54,8 @@ namespace
 
         void setMelody (std::vector<melody::Note> notes)
         {
-            const juce::SpinLock::ScopedLockType scope (processor.melodyLock);
-            processor.composedMelody = std::move (notes);
+            const juce::SpinLock::ScopedLockType scope (internals (processor).melodyLock);
+            internals (processor).composedMelody = std::move (notes);
         }
 
         ChordPlayerProcessor processor;
@@ -164,8 +166,8 @@ TEST_F (ChainRender, PositionInTheThirdPassRendersThatPassFromBarZero)
     const auto third = render (0, 9.5);
     EXPECT_TRUE (sameNotes (fromStart, third));
 
-    processor.barOriginPpq = 6.0;
-    processor.barOriginIndex = 1.0;
+    processor.published.barOriginPpq = 6.0;
+    processor.published.barOriginIndex = 1.0;
     EXPECT_TRUE (sameNotes (fromStart, render (0, 9.5)));
 }
 

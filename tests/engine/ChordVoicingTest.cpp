@@ -124,12 +124,12 @@ protected:
 TEST_F (ChordNotesTest, UnderMelodyLowersPitchesBelowTheLowestMelodyNote)
 {
     underMelody();
-    const auto& voicing = ChordPlayerProcessor::chordNotes (state, context, { 0, 0.0, 4.0, 0 });
+    const auto& voicing = chordNotes (state, context, { 0, 0.0, 4.0, 0 });
     EXPECT_EQ (pitchesOf (voicing), (std::vector<int> { 52, 55, 60 }));
     EXPECT_EQ (voicing.ceiling, 62);
 
     // The melody does not reach the second slot.
-    const auto& next = ChordPlayerProcessor::chordNotes (state, context, { 1, 4.0, 8.0, 0 });
+    const auto& next = chordNotes (state, context, { 1, 4.0, 8.0, 0 });
     EXPECT_EQ (pitchesOf (next), (std::vector<int> { 53, 57, 60 }));
     EXPECT_EQ (next.ceiling, 128);
 }
@@ -138,7 +138,7 @@ TEST_F (ChordNotesTest, UnderMelodyKeepsTheChordWhenEveryPitchWouldFallTooLow)
 {
     melody[0].pitch = 42;
     underMelody();
-    const auto& voicing = ChordPlayerProcessor::chordNotes (state, context, { 0, 0.0, 4.0, 0 });
+    const auto& voicing = chordNotes (state, context, { 0, 0.0, 4.0, 0 });
     EXPECT_EQ (pitchesOf (voicing), (std::vector<int> { 60, 64, 67 }));
     EXPECT_EQ (voicing.ceiling, 42);
 }
@@ -147,32 +147,32 @@ TEST_F (ChordNotesTest, MelodyOfTheSecondPassLiesOverTheSecondPass)
 {
     underMelody();
     // Pass 1 starts at 8 quarter notes; the note lies over slot 0 of that pass only.
-    const auto& voicing = ChordPlayerProcessor::chordNotes (state, context, { 0, 8.0, 12.0, 1 });
+    const auto& voicing = chordNotes (state, context, { 0, 8.0, 12.0, 1 });
     EXPECT_EQ (voicing.ceiling, 62);
 }
 
 TEST_F (ChordNotesTest, CacheReturnsTheSameVoicingUntilASettingChanges)
 {
     const SlotSpan span { 1, 4.0, 8.0, 3 };
-    const auto* first = &ChordPlayerProcessor::chordNotes (state, context, span);
+    const auto* first = &chordNotes (state, context, span);
     EXPECT_EQ (state.inserted, 1u);
 
-    const auto* again = &ChordPlayerProcessor::chordNotes (state, context, span);
+    const auto* again = &chordNotes (state, context, span);
     EXPECT_EQ (first, again);
     EXPECT_EQ (state.inserted, 1u);
 
     context.voicing = 3;
-    ChordPlayerProcessor::chordNotes (state, context, span);
+    chordNotes (state, context, span);
     EXPECT_EQ (state.inserted, 2u);
 
     context.chordLo = 48;
-    const auto& moved = ChordPlayerProcessor::chordNotes (state, context, span);
+    const auto& moved = chordNotes (state, context, span);
     EXPECT_EQ (state.inserted, 3u);
     EXPECT_EQ (pitchesOf (moved), (std::vector<int> { 53, 60, 65 }));
 
     // Velocity and timing are not part of the voicing.
     context.velocity = 10;
-    ChordPlayerProcessor::chordNotes (state, context, span);
+    chordNotes (state, context, span);
     EXPECT_EQ (state.inserted, 3u);
 }
 
@@ -182,19 +182,19 @@ TEST_F (ChordNotesTest, VoiceLeadingFollowsThePreviousSlotAcrossPasses)
     chain.slots[0].inversion = 1;
     chain.slots[1].inversion = 2;
 
-    const auto& c = ChordPlayerProcessor::chordNotes (state, context, { 0, 0.0, 4.0, 0 });
+    const auto& c = chordNotes (state, context, { 0, 0.0, 4.0, 0 });
     EXPECT_EQ (pitchesOf (c), (std::vector<int> { 64, 67, 72 }));
 
-    const auto& f = ChordPlayerProcessor::chordNotes (state, context, { 1, 4.0, 8.0, 0 });
+    const auto& f = chordNotes (state, context, { 1, 4.0, 8.0, 0 });
     EXPECT_EQ (pitchesOf (f), (std::vector<int> { 65, 69, 72 }));
 
     // Slot 0 of the next pass leads on from slot 1 of this one: C closest to F's 65 69 72 is 64 67 72.
-    const auto& again = ChordPlayerProcessor::chordNotes (state, context, { 0, 8.0, 12.0, 1 });
+    const auto& again = chordNotes (state, context, { 0, 8.0, 12.0, 1 });
     EXPECT_EQ (pitchesOf (again), (std::vector<int> { 64, 67, 72 }));
 
     // A cleared cache starts afresh from the slot's inversion.
     state.clearCache();
     chain.slots[1].inversion = 0;
-    const auto& fresh = ChordPlayerProcessor::chordNotes (state, context, { 1, 12.0, 16.0, 1 });
+    const auto& fresh = chordNotes (state, context, { 1, 12.0, 16.0, 1 });
     EXPECT_EQ (pitchesOf (fresh), (std::vector<int> { 53, 57, 60 }));
 }

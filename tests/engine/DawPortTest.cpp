@@ -1,5 +1,7 @@
 #include "PortRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -61,7 +63,7 @@ TEST (DawPortFeed, StoppedHostGetsOnlyAMarkerPairEvery200Ms)
 TEST (DawPortFeed, NothingQueuedWhilePortClosedOrEverySwitchOff)
 {
     portrig::Rig closed;
-    closed.processor.portOpen = false;
+    closed.processor.published.dawPortOpen = false;
     closed.host.isPlaying = true;
     closed.runFor (500.0);
     EXPECT_TRUE (closed.queued.empty());
@@ -84,6 +86,7 @@ TEST (DawPortFeed, WithoutEchoNoNoteIsSent)
 
     EXPECT_FALSE (rig.queued.empty());
     EXPECT_TRUE (notesOf (rig.queued).empty());
+    EXPECT_FALSE (rig.processor.published.dawLinkLive.load());
 }
 
 TEST (DawPortFeed, EchoStartsTheFeedWithCatchUpNotesOfWhatSounds)
@@ -95,12 +98,12 @@ TEST (DawPortFeed, EchoStartsTheFeedWithCatchUpNotesOfWhatSounds)
     ASSERT_TRUE (notesOf (rig.queued).empty());
 
     std::vector<int> sounding;
-    for (int i = 0; i < rig.processor.activeNotes.size(); ++i)
-        if (rig.processor.activeNotes[i].channel == 1)
-            sounding.push_back (rig.processor.activeNotes[i].note);
+    for (int i = 0; i < internals (rig.processor).activeNotes.size(); ++i)
+        if (internals (rig.processor).activeNotes[i].channel == 1)
+            sounding.push_back (internals (rig.processor).activeNotes[i].note);
     ASSERT_FALSE (sounding.empty());
 
-    const auto now = rig.nowMs;
+    const auto now = rig.nowMs.load();
     const auto started = notesOf (rig.block (rig.echoOfLastMarker()));
 
     std::vector<int> caughtUp;
@@ -158,7 +161,7 @@ TEST (DawPortFeed, EventAtSample100OfA512BlockAt48kIsDue12Point75MsAhead)
     // The host starts 100 samples before the second bar, where the chain's second chord begins.
     rig.host.isPlaying = true;
     rig.host.samplePosition = 96000 - 100;
-    const auto now = rig.nowMs;
+    const auto now = rig.nowMs.load();
     const auto queued = notesOf (rig.block());
 
     bool found = false;
@@ -192,12 +195,13 @@ TEST (DawPortFeed, EchoesStoppingFor700MsEndEverySoundingNote)
 
     follow (notesOf (rig.queued));
     ASSERT_FALSE (on.empty());
+    EXPECT_TRUE (rig.processor.published.dawLinkLive.load());
 
     // The feed runs while now - echo < 700, then stops with note-offs due now.
     std::vector<Queued> stopBlock;
     while (stopBlock.empty() && rig.nowMs < rig.echoMs + 800.0)
     {
-        const auto now = rig.nowMs;
+        const auto now = rig.nowMs.load();
         const auto notes = notesOf (rig.block());
         if (now - rig.echoMs >= 700.0)
             stopBlock = notes;
@@ -218,6 +222,7 @@ TEST (DawPortFeed, EchoesStoppingFor700MsEndEverySoundingNote)
     rig.queued.clear();
     rig.runFor (300.0);
     EXPECT_TRUE (notesOf (rig.queued).empty());
+    EXPECT_FALSE (rig.processor.published.dawLinkLive.load());
 }
 
 TEST (DawPortFeed, FeedStartingWithAChordSendsThatChordOnce)
@@ -276,9 +281,9 @@ TEST (DawPortEcho, MarkerCountsOnlyWhenItsIdReturnsWithin1500Ms)
         SCOPED_TRACE (c.name);
         portrig::Rig rig;
         auto& p = rig.processor;
-        p.blockValues.nowMs = 10000.0;
-        p.markerRing[3] = { 0x1234, 10000.0 - c.sentAgoMs };
-        p.markerRing[5] = { 0x0042, 9990.0 };     // a second marker in flight
+        internals (p).blockValues.nowMs = 10000.0;
+        internals (p).markerRing[3] = { 0x1234, 10000.0 - c.sentAgoMs };
+        internals (p).markerRing[5] = { 0x0042, 9990.0 };     // a second marker in flight
 
         const auto id = 0x1234 + c.idOffset;
         const juce::uint8 high[] = { 0xbf, 118, (juce::uint8) (id / 128) };
@@ -290,8 +295,8 @@ TEST (DawPortEcho, MarkerCountsOnlyWhenItsIdReturnsWithin1500Ms)
         }
         EXPECT_TRUE (p.takeMarkerEcho (low, 3));
 
-        EXPECT_EQ (p.lastEchoMs == 10000.0, c.counts);
-        EXPECT_EQ (p.pendingEchoHigh, -1);
+        EXPECT_EQ (internals (p).lastEchoMs == 10000.0, c.counts);
+        EXPECT_EQ (internals (p).pendingEchoHigh, -1);
     }
 }
 
@@ -319,8 +324,8 @@ TEST (DawPortLifetime, PortIsPresentWhileARecordSwitchIsOn)
     };
 
     processor.updateDawPort();      // "recordChords" is on by default
-    ASSERT_TRUE (processor.portOpen.load());
-    EXPECT_TRUE (processor.portSender.isThreadRunning());
+    ASSERT_TRUE (processor.published.dawPortOpen.load());
+    EXPECT_TRUE (internals (processor).portSender.isThreadRunning());
     EXPECT_EQ (names, std::vector<juce::String> { "Quorvelle" });
 
     processor.updateDawPort();
@@ -330,9 +335,9 @@ TEST (DawPortLifetime, PortIsPresentWhileARecordSwitchIsOn)
         portrig::setParameter (processor, id, 0.0f);
 
     processor.updateDawPort();
-    EXPECT_FALSE (processor.portOpen.load());
-    EXPECT_FALSE (processor.portSender.isThreadRunning());
-    EXPECT_EQ (processor.dawPort, nullptr);
+    EXPECT_FALSE (processor.published.dawPortOpen.load());
+    EXPECT_FALSE (internals (processor).portSender.isThreadRunning());
+    EXPECT_EQ (internals (processor).dawPort, nullptr);
 
     // The port's channels are silenced before it goes.
     std::set<int> silenced;
@@ -343,7 +348,7 @@ TEST (DawPortLifetime, PortIsPresentWhileARecordSwitchIsOn)
 
     portrig::setParameter (processor, ParameterIds::recordBass, 1.0f);
     processor.updateDawPort();
-    EXPECT_TRUE (processor.portOpen.load());
+    EXPECT_TRUE (processor.published.dawPortOpen.load());
     EXPECT_EQ (names.size(), 2u);
 }
 
@@ -351,7 +356,7 @@ TEST (DawPortLifetime, PortThatCannotBeCreatedLeavesTheFeatureInert)
 {
     portrig::Rig rig;
     auto& processor = rig.processor;
-    processor.portOpen = false;
+    processor.published.dawPortOpen = false;
 
     int attempts = 0;
     processor.dawPortOpener = [&] (const juce::String&) -> std::unique_ptr<MidiDeviceOutput>
@@ -363,8 +368,8 @@ TEST (DawPortLifetime, PortThatCannotBeCreatedLeavesTheFeatureInert)
     processor.updateDawPort();
     processor.updateDawPort();
     EXPECT_EQ (attempts, 1);
-    EXPECT_FALSE (processor.portOpen.load());
-    EXPECT_FALSE (processor.portSender.isThreadRunning());
+    EXPECT_FALSE (processor.published.dawPortOpen.load());
+    EXPECT_FALSE (internals (processor).portSender.isThreadRunning());
 
     rig.host.isPlaying = true;
     rig.runFor (500.0);

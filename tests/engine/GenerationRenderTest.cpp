@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 #include "GenerationRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -134,7 +136,7 @@ TEST (GenerationRender, BlockSizeDoesNotChangeTheMusic)
             setParameter (rig->processor, ParameterIds::swing, c.swing);
             setParameter (rig->processor, ParameterIds::humanize, c.humanize);
             setParameter (rig->processor, ParameterIds::humanizeVel, c.humanize);
-            rig->processor.generatorState.random.setSeed (7);
+            internals (rig->processor).generatorState.random.setSeed (7);
         }
 
         const auto a = pairedNotes (small.run (8 * bar, 64));
@@ -179,7 +181,7 @@ TEST (GenerationRender, StoppingTheHostEndsEveryNoteAtTheFirstStoppedBlock)
     }
 
     EXPECT_GT (endedAtStop, 0);
-    EXPECT_EQ (rig.processor.activeNotes.size(), 0);
+    EXPECT_EQ (internals (rig.processor).activeNotes.size(), 0);
 }
 
 TEST (GenerationRender, ChordsOffEndsChordsAndBassButNotTheMelody)
@@ -187,10 +189,10 @@ TEST (GenerationRender, ChordsOffEndsChordsAndBassButNotTheMelody)
     Rig rig;
     setParameter (rig.processor, ParameterIds::autoMelody, 1.0f);
     {
-        const juce::SpinLock::ScopedLockType scope (rig.processor.melodyLock);
-        rig.processor.composedMelody = { { 0.0, 16.0, 72, 100 } };
+        const juce::SpinLock::ScopedLockType scope (internals (rig.processor).melodyLock);
+        internals (rig.processor).composedMelody = { { 0.0, 16.0, 72, 100 } };
     }
-    ++rig.processor.melodyVersion;
+    ++rig.processor.published.melodyVersion;
 
     const juce::int64 offAt = 40 * 512;
     const auto events = rig.run (offAt + 2048, 512, [&rig, offAt] (juce::int64 start)
@@ -203,15 +205,15 @@ TEST (GenerationRender, ChordsOffEndsChordsAndBassButNotTheMelody)
     EXPECT_EQ (endsAt (events, offAt, 1), (std::set<int> { 60, 64, 67 }));
     EXPECT_EQ (endsAt (events, offAt, 2), std::set<int> { 36 });
     EXPECT_TRUE (endsAt (events, offAt, 3).empty());
-    EXPECT_TRUE (rig.processor.activeNotes.contains (3, 72));
+    EXPECT_TRUE (internals (rig.processor).activeNotes.contains (3, 72));
 }
 
 TEST (GenerationRender, MelodyNoteThatEndsInItsOwnBlockStillEndsAfterItStarts)
 {
     Rig rig;
     setParameter (rig.processor, ParameterIds::autoMelody, 1.0f);
-    rig.processor.composedMelody = { { 0.5, 0.000001, 70, 80 } };
-    ++rig.processor.melodyVersion;
+    internals (rig.processor).composedMelody = { { 0.5, 0.000001, 70, 80 } };
+    ++rig.processor.published.melodyVersion;
 
     const auto notes = pairedNotes (rig.run (16384, 1024));
     bool found = false;
@@ -250,8 +252,8 @@ TEST (GenerationRender, GeneratingBlocksAllocateNothing)
         setParameter (processor, ParameterIds::humanizeVel, c.humanize);
         setParameter (processor, ParameterIds::autoMelody, 1.0f);
         setParameter (processor, ParameterIds::underMelody, 1.0f);
-        processor.composedMelody = { { 0.0, 1.0, 72, 100 }, { 2.0, 1.0, 74, 100 } };
-        ++processor.melodyVersion;
+        internals (processor).composedMelody = { { 0.0, 1.0, 72, 100 }, { 2.0, 1.0, 74, 100 } };
+        ++processor.published.melodyVersion;
 
         constexpr int blockSize = 128;
         processor.setPlayHead (&rig.host);
@@ -271,7 +273,7 @@ TEST (GenerationRender, GeneratingBlocksAllocateNothing)
                 rig.host.samplePosition = start;
                 midi.clear();
                 processor.processBlock (buffer, midi);
-                generated += processor.generatedMidi.getNumEvents();
+                generated += internals (processor).generatedMidi.getNumEvents();
             }
             counted = count.count();
         }

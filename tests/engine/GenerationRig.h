@@ -3,6 +3,7 @@
 #include <engine/engine.h>
 #include <state/state.h>
 #include <support/OfflineRender.h>
+#include <support/ProcessorInternals.h>
 
 #include <functional>
 #include <set>
@@ -66,7 +67,7 @@ namespace generationrig
                 midi.clear();
                 processor.processBlock (buffer, midi);
 
-                for (const auto metadata : processor.generatedMidi)
+                for (const auto metadata : internals (processor).generatedMidi)
                 {
                     const auto message = metadata.getMessage();
                     if (message.isNoteOnOrOff())

@@ -2,6 +2,8 @@
 
 #include "GenerationRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <vector>
 
 /** A processor driven block by block with MIDI in, for the live input, the routing and the devices. */
@@ -148,7 +150,7 @@ namespace liveinputrig
             processor.processBlock (buffer, midi);
             position += blockSize;
 
-            return { messagesOf (processor.generatedMidi), messagesOf (processor.playedMidi), messagesOf (midi) };
+            return { messagesOf (internals (processor).generatedMidi), messagesOf (internals (processor).playedMidi), messagesOf (midi) };
         }
     };
 

@@ -1,5 +1,7 @@
 #include "LiveInputRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 using namespace liveinputrig;
@@ -57,7 +59,7 @@ TEST (MelodyCorrection, CorrectionTableMapsPlayedPitches)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (ChordPlayerProcessor::correctMelodyNote (c.pitch, c.mode, c.key, c.scaleMode, c.chord), c.expected);
+        EXPECT_EQ (theory::correctMelodyNote (c.pitch, c.mode, c.key, c.scaleMode, c.chord), c.expected);
     }
 }
 
@@ -94,7 +96,7 @@ TEST_F (LiveInput, WhiteKeyPlaysTheTriadOfItsDegreeUntilReleased)
     EXPECT_EQ (pitchClassesOn (pressed.generated, 2), (std::vector<int> { 7 }));
     EXPECT_EQ (pitchClassesOn (pressed.generated, 1), (std::vector<int> { 2, 7, 11 }));
     EXPECT_TRUE (pressed.played.empty());
-    EXPECT_EQ (rig.processor.chordRoot.load(), 7);
+    EXPECT_EQ (rig.processor.published.chordRoot.load(), 7);
 
     theory::Slot slot;
     ASSERT_TRUE (rig.processor.whiteChordFifo.pop (slot));
@@ -106,7 +108,7 @@ TEST_F (LiveInput, WhiteKeyPlaysTheTriadOfItsDegreeUntilReleased)
     const auto released = release (1, 67);
     EXPECT_EQ (noteOffs (released.generated).size(), 4u);
     EXPECT_TRUE (released.played.empty());
-    EXPECT_EQ (rig.processor.activeNotes.size(), 0);
+    EXPECT_EQ (internals (rig.processor).activeNotes.size(), 0);
 
     // Black keys still play the melody.
     EXPECT_EQ (noteOns (press (1, 66).played).size(), 1u);
@@ -134,10 +136,10 @@ TEST_F (LiveInput, HostAllNotesOffSilencesEverythingAndResetsTheMaps)
     press (1, 66);      // a black key: melody
     rig.processor.pushChordPreview (theory::Slot {});
     rig.block();
-    ASSERT_GT (rig.processor.activeNotes.size(), 4);
+    ASSERT_GT (internals (rig.processor).activeNotes.size(), 4);
 
     const auto silenced = rig.block ({ { 5, bytes (0xb0, 123, 0) } });
-    EXPECT_EQ (rig.processor.activeNotes.size(), 0);
+    EXPECT_EQ (internals (rig.processor).activeNotes.size(), 0);
     EXPECT_GE (noteOffs (silenced.generated).size(), 8u);
     EXPECT_EQ (silenced.generated.back().bytes, bytes (0xb0, 123, 0));
     EXPECT_EQ (silenced.played.back().bytes, bytes (0xb0, 123, 0));
@@ -155,7 +157,7 @@ TEST_F (LiveInput, PortChannelsAreDroppedOnlyWhileThePortIsOpen)
 
     EXPECT_EQ (noteOns (press (14, 64).played), (Pairs { { 14, 64 } }));
 
-    rig.processor.portOpen = true;
+    rig.processor.published.dawPortOpen = true;
     EXPECT_TRUE (press (14, 65).played.empty());
     EXPECT_TRUE (release (13, 65).played.empty());
 
@@ -165,7 +167,7 @@ TEST_F (LiveInput, PortChannelsAreDroppedOnlyWhileThePortIsOpen)
 
     const auto marker = rig.block ({ { 0, bytes (0xbf, 118, 3) } });
     EXPECT_TRUE (marker.played.empty());
-    rig.processor.portOpen = false;
+    rig.processor.published.dawPortOpen = false;
 }
 
 TEST_F (LiveInput, OtherMessagesPassThroughAtTheirSample)
@@ -199,7 +201,7 @@ TEST_F (LiveInput, PreviewSoundsForOnePointTwoSecondsAndReplacesThePrevious)
     const auto first = rig.block();
     EXPECT_EQ (pitchClassesOn (first.generated, 2), (std::vector<int> { 7 }));
     EXPECT_EQ (pitchClassesOn (first.generated, 1), (std::vector<int> { 2, 7, 11 }));
-    EXPECT_EQ (rig.processor.chordToneMask.load(), (1 << 7) | (1 << 11) | (1 << 2));
+    EXPECT_EQ (rig.processor.published.chordToneMask.load(), (1 << 7) | (1 << 11) | (1 << 2));
 
     // 1.2 s at 48 kHz is 57,600 samples: the notes end in the block that holds that sample.
     const auto endBlock = 57600 / rig.blockSize;

@@ -1,5 +1,7 @@
 #include "LiveInputRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -20,11 +22,11 @@ namespace
         int composesAfter (const std::function<void()>& change)
         {
             processor.refreshMelody();
-            const auto before = processor.melodyVersion.load();
+            const auto before = processor.published.melodyVersion.load();
             change();
             processor.refreshMelody();
             processor.refreshMelody();
-            return processor.melodyVersion.load() - before;
+            return processor.published.melodyVersion.load() - before;
         }
 
         ChordPlayerProcessor processor;
@@ -64,8 +66,8 @@ TEST_F (Refresh, KeptBarsReplaceComposedNotesAndFollowTheKey)
 
     std::vector<melody::Note> melody;
     {
-        const juce::SpinLock::ScopedLockType scope (processor.melodyLock);
-        melody = processor.composedMelody;
+        const juce::SpinLock::ScopedLockType scope (internals (processor).melodyLock);
+        melody = internals (processor).composedMelody;
     }
 
     ASSERT_FALSE (melody.empty());

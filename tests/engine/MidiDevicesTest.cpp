@@ -1,5 +1,7 @@
 #include "LiveInputRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 using namespace liveinputrig;
@@ -8,21 +10,20 @@ namespace
 {
     juce::String storedDevice (int part)
     {
-        const juce::ScopedLock scope (appPreferencesLock());
-        return appPreferences().getValue ("midiDev" + juce::String (part));
+        return LockedPreferences()->getValue ("midiDev" + juce::String (part));
     }
 
     void storeDevice (int part, const juce::String& identifier)
     {
-        const juce::ScopedLock scope (appPreferencesLock());
-        appPreferences().setValue ("midiDev" + juce::String (part), identifier);
-        appPreferences().saveIfNeeded();
+        LockedPreferences preferences;
+        preferences->setValue ("midiDev" + juce::String (part), identifier);
+        preferences->saveIfNeeded();
     }
 
     juce::String openId (ChordPlayerProcessor& processor, int part)
     {
-        const juce::SpinLock::ScopedLockType scope (processor.deviceLock);
-        return processor.deviceIds[(size_t) part];
+        const juce::SpinLock::ScopedLockType scope (internals (processor).deviceLock);
+        return internals (processor).deviceIds[(size_t) part];
     }
 
     struct Devices : public ::testing::Test
@@ -54,7 +55,7 @@ TEST_F (Devices, AVanishedDeviceChosenByTheUserLeavesThePartWithoutOne)
     rig.processor.setMidiOutDevice (1, "a");
     rig.processor.setMidiOutDevice (1, "gone");
     EXPECT_EQ (openId (rig.processor, 1), "");
-    EXPECT_EQ (rig.processor.deviceOutputs[1], nullptr);
+    EXPECT_EQ (internals (rig.processor).deviceOutputs[1], nullptr);
     EXPECT_EQ (storedDevice (1), "");
 }
 
@@ -73,7 +74,7 @@ TEST_F (Devices, ReplacedDeviceHearsAllNotesOffOnThePartsLastChannelBeforeItClos
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.part);
-        rig.processor.routedChannels[(size_t) c.part] = c.channel;
+        rig.processor.published.routedChannels[(size_t) c.part] = c.channel;
         rig.processor.setMidiOutDevice (c.part, "a");
         auto oldLog = devices.logs.back();
 

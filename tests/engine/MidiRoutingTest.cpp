@@ -1,5 +1,7 @@
 #include "LiveInputRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 using namespace liveinputrig;
@@ -198,7 +200,7 @@ TEST_F (Routing, MidiOnlyKeepsTheMidiAndEmptiesThePartsForTheSound)
     const auto block = rig.block ({ { 0, bytes (0x91, 66, 100) } });
     EXPECT_EQ (noteOns (block.host).size(), 1u);
     EXPECT_TRUE (block.played.empty());
-    EXPECT_EQ (rig.processor.routingMode, 2);
+    EXPECT_EQ (internals (rig.processor).routingMode, 2);
 }
 
 TEST_F (Routing, DevicesGetTheirPartTenMillisecondsAhead)
@@ -224,12 +226,12 @@ TEST_F (Routing, BusyDeviceLockDropsTheDevicesShareButNotTheHosts)
 
     Block block;
     {
-        const juce::SpinLock::ScopedLockType holding (rig.processor.deviceLock);
+        const juce::SpinLock::ScopedLockType holding (internals (rig.processor).deviceLock);
         block = rig.block ({ { 0, bytes (0x90, 67, 100) } });
     }
 
     EXPECT_EQ (noteOns (block.host).size(), 1u);
     juce::Thread::sleep (30);
     EXPECT_TRUE (devices.logs[routing::bassPart]->copy().empty());
-    EXPECT_TRUE (rig.processor.deviceBuffers[routing::bassPart].isEmpty());
+    EXPECT_TRUE (internals (rig.processor).deviceBuffers[routing::bassPart].isEmpty());
 }

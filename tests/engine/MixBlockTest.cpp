@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 #include "MixRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 using namespace mixrig;
@@ -55,8 +57,8 @@ TEST (MixBlock, ChordsLeaveTheMixAtPointThreeOfTheirLevel)
 
         for (int channel = 0; channel < 2; ++channel)
         {
-            EXPECT_FLOAT_EQ (rig.processor.chordBuffer.getSample (channel, 0), c.level);
-            EXPECT_FLOAT_EQ (rig.processor.chordBuffer.getSample (channel, 511), c.level);
+            EXPECT_FLOAT_EQ (internals (rig.processor).chordBuffer.getSample (channel, 0), c.level);
+            EXPECT_FLOAT_EQ (internals (rig.processor).chordBuffer.getSample (channel, 511), c.level);
         }
     }
 }
@@ -71,8 +73,8 @@ TEST (MixBlock, ReverbTakesTheParameterEveryBlock)
         SCOPED_TRACE (c.amount);
         setParameter (rig.processor, ParameterIds::reverb, c.amount);
         rig.block();
-        EXPECT_FLOAT_EQ (rig.processor.reverb.getParameters().wetLevel, c.wet);
-        EXPECT_FLOAT_EQ (rig.processor.reverb.getParameters().dryLevel, c.dry);
+        EXPECT_FLOAT_EQ (internals (rig.processor).reverb.getParameters().wetLevel, c.wet);
+        EXPECT_FLOAT_EQ (internals (rig.processor).reverb.getParameters().dryLevel, c.dry);
     }
 }
 
@@ -93,7 +95,7 @@ TEST (MixBlock, FullScaleInputNeverLeavesPlusMinusOne)
 
     EXPECT_LE (peak, 1.0f);
     EXPECT_GT (peak, 0.99f);
-    EXPECT_LE (rig.processor.outputLevel.load(), 1.0f);
+    EXPECT_LE (rig.processor.published.outputLevel.load(), 1.0f);
 }
 
 TEST (MixBlock, MeterFallsByPointNinePerSilentBlock)
@@ -103,7 +105,7 @@ TEST (MixBlock, MeterFallsByPointNinePerSilentBlock)
     rig.hostInstrument (2, 0.5f);
     rig.blocks (20);
 
-    const auto loud = rig.processor.outputLevel.load();
+    const auto loud = rig.processor.published.outputLevel.load();
     EXPECT_FLOAT_EQ (loud, rig.buffer.getMagnitude (0, 0, rig.blockSize));
     EXPECT_GT (loud, 0.2f);
 
@@ -113,28 +115,28 @@ TEST (MixBlock, MeterFallsByPointNinePerSilentBlock)
     {
         rig.block();
         EXPECT_EQ (rig.buffer.getMagnitude (0, 0, rig.blockSize), 0.0f);
-        EXPECT_FLOAT_EQ (rig.processor.outputLevel.load(), 0.9f * level);
-        level = rig.processor.outputLevel.load();
+        EXPECT_FLOAT_EQ (rig.processor.published.outputLevel.load(), 0.9f * level);
+        level = rig.processor.published.outputLevel.load();
     }
 
-    const auto before = rig.processor.blockCounter.load();
+    const auto before = rig.processor.published.blockCount.load();
     rig.block();
-    EXPECT_EQ (rig.processor.blockCounter.load(), before + 1);
+    EXPECT_EQ (rig.processor.published.blockCount.load(), before + 1);
 }
 
 TEST (MixBlock, SecondAuditionCutsTheFirstAtSampleZero)
 {
     Rig rig;
-    auto& played = rig.processor.playedMidi;
+    auto& played = internals (rig.processor).playedMidi;
 
-    rig.processor.auditionNote = 60;
+    rig.processor.published.melodyAudition = 60;
     rig.block();
     EXPECT_TRUE (hasNote (played, true, 16, 60, 0));
-    EXPECT_EQ (rig.processor.auditionNote.load(), -1);
-    EXPECT_GT (rig.activeVoices (rig.processor.melodySynth), 0);
+    EXPECT_EQ (rig.processor.published.melodyAudition.load(), -1);
+    EXPECT_GT (rig.activeVoices (internals (rig.processor).melodySynth), 0);
 
     rig.blocks (5);
-    rig.processor.auditionNote = 64;
+    rig.processor.published.melodyAudition = 64;
     rig.block();
     EXPECT_TRUE (hasNote (played, false, 16, 60, 0));
     EXPECT_TRUE (hasNote (played, true, 16, 64, 0));
@@ -155,10 +157,10 @@ TEST (MixBlock, MidiOnlyAuditionStartsNoNote)
 {
     Rig rig;
     setParameter (rig.processor, ParameterIds::midiOut, 2.0f);
-    rig.processor.auditionNote = 60;
+    rig.processor.published.melodyAudition = 60;
     rig.block();
-    EXPECT_EQ (countNotes (rig.processor.playedMidi, 16), 0);
-    EXPECT_EQ (rig.processor.auditionSounding, 60);
+    EXPECT_EQ (countNotes (internals (rig.processor).playedMidi, 16), 0);
+    EXPECT_EQ (internals (rig.processor).auditionSounding, 60);
 }
 
 //==============================================================================
@@ -171,25 +173,25 @@ TEST (MixBlock, SplitSendsEveryGeneratedEventToItsPart)
     {
         rig.block();
         const auto& p = rig.processor;
-        generated += p.generatedMidi.getNumEvents();
+        generated += internals (p).generatedMidi.getNumEvents();
 
-        for (const auto event : p.chordMidi)
+        for (const auto event : internals (p).chordMidi)
         {
             const auto channel = event.getMessage().getChannel();
             EXPECT_TRUE (channel != 2 && channel != 3 && channel != 10) << channel;
             ++split;
         }
 
-        for (const auto event : p.bassMidi)
+        for (const auto event : internals (p).bassMidi)
         {
             EXPECT_EQ (event.getMessage().getChannel(), 2);
             ++split;
         }
 
-        for (const auto event : p.playedMidi)
+        for (const auto event : internals (p).playedMidi)
             split += event.getMessage().getChannel() == 3 ? 1 : 0;
 
-        for (const auto event : p.generatedMidi)
+        for (const auto event : internals (p).generatedMidi)
             split += event.getMessage().getChannel() == 10 ? 1 : 0;
     }
 
@@ -212,8 +214,8 @@ TEST (MixBlock, HostedPluginPlaysTheChordsInsteadOfTheBuiltInSound)
         for (int i = 0; i < 20; ++i)
         {
             rig.block();
-            EXPECT_EQ (rig.processor.chordMidi.getNumEvents(), 0);
-            bassEventsLeft += rig.processor.bassMidi.getNumEvents();
+            EXPECT_EQ (internals (rig.processor).chordMidi.getNumEvents(), 0);
+            bassEventsLeft += internals (rig.processor).bassMidi.getNumEvents();
         }
 
         EXPECT_EQ (bassEventsLeft == 0, c.bassThroughPlugin);
@@ -221,9 +223,9 @@ TEST (MixBlock, HostedPluginPlaysTheChordsInsteadOfTheBuiltInSound)
         EXPECT_EQ (plugin.blocks.load(), 20);
         EXPECT_GE (plugin.noteOns[1].load(), 3);
         EXPECT_EQ (plugin.noteOns[2].load() > 0, c.bassThroughPlugin);
-        EXPECT_EQ (rig.activeVoices (rig.processor.chordSynth), 0);
-        EXPECT_EQ (rig.activeVoices (rig.processor.chordBassSynth), 0);
-        EXPECT_EQ (rig.activeVoices (rig.processor.bassSynth) > 0, ! c.bassThroughPlugin);
+        EXPECT_EQ (rig.activeVoices (internals (rig.processor).chordSynth), 0);
+        EXPECT_EQ (rig.activeVoices (internals (rig.processor).chordBassSynth), 0);
+        EXPECT_EQ (rig.activeVoices (internals (rig.processor).bassSynth) > 0, ! c.bassThroughPlugin);
     }
 }
 
@@ -239,8 +241,8 @@ TEST (MixBlock, BusyPluginLockPlaysTheChordsOnTheBuiltInSound)
 
     EXPECT_EQ (plugin.blocks.load(), 0);
     EXPECT_EQ (plugin.noteOns[1].load(), 0);
-    EXPECT_GE (rig.activeVoices (rig.processor.chordSynth), 3);
-    EXPECT_GT (rig.activeVoices (rig.processor.chordBassSynth), 0);
+    EXPECT_GE (rig.activeVoices (internals (rig.processor).chordSynth), 3);
+    EXPECT_GT (rig.activeVoices (internals (rig.processor).chordBassSynth), 0);
 
     rig.block();
     EXPECT_EQ (plugin.blocks.load(), 1);
@@ -258,8 +260,8 @@ TEST (MixBlock, PluginOutputsReachBothChordChannels)
         rig.blocks (2);
 
         EXPECT_GE (rig.processor.hostedPlugin.scratchAudio.getNumChannels(), juce::jmax (2, c.outputs));
-        EXPECT_FLOAT_EQ (rig.processor.chordBuffer.getSample (0, 100), 0.3f);
-        EXPECT_FLOAT_EQ (rig.processor.chordBuffer.getSample (1, 100), 0.3f);
+        EXPECT_FLOAT_EQ (internals (rig.processor).chordBuffer.getSample (0, 100), 0.3f);
+        EXPECT_FLOAT_EQ (internals (rig.processor).chordBuffer.getSample (1, 100), 0.3f);
     }
 }
 
@@ -270,18 +272,18 @@ TEST (MixBlock, BassSoundSwitchReleasesTheOldSynthesiserWithItsTail)
     rig.blocks (10);
 
     auto& p = rig.processor;
-    ASSERT_GT (rig.activeVoices (p.chordBassSynth), 0);
-    EXPECT_EQ (rig.activeVoices (p.bassSynth), 0);
+    ASSERT_GT (rig.activeVoices (internals (p).chordBassSynth), 0);
+    EXPECT_EQ (rig.activeVoices (internals (p).bassSynth), 0);
 
     setParameter (p, ParameterIds::bassSound, 20.0f);
     rig.block();
-    EXPECT_FALSE (p.bassOnChordSound);
-    EXPECT_GT (rig.activeVoices (p.chordBassSynth), 0) << "released with its tail, not cut";
+    EXPECT_FALSE (internals (p).bassOnChordSound);
+    EXPECT_GT (rig.activeVoices (internals (p).chordBassSynth), 0) << "released with its tail, not cut";
 
     // The tail ends and the next bass note starts on the bass synthesiser.
     rig.blocks (300);
-    EXPECT_EQ (rig.activeVoices (p.chordBassSynth), 0);
-    EXPECT_GT (rig.activeVoices (p.bassSynth), 0);
+    EXPECT_EQ (rig.activeVoices (internals (p).chordBassSynth), 0);
+    EXPECT_GT (rig.activeVoices (internals (p).bassSynth), 0);
 }
 
 TEST (MixBlock, BassStepVolumesShapeThePlayingBassAndGlideBackWhenStopped)
@@ -296,7 +298,7 @@ TEST (MixBlock, BassStepVolumesShapeThePlayingBassAndGlideBackWhenStopped)
     for (int i = 0; i < 200; ++i)
     {
         rig.block();
-        lowest = juce::jmin (lowest, rig.processor.bassStepLevel);
+        lowest = juce::jmin (lowest, internals (rig.processor).bassStepLevel);
     }
 
     EXPECT_LT (lowest, 0.9f);
@@ -304,8 +306,8 @@ TEST (MixBlock, BassStepVolumesShapeThePlayingBassAndGlideBackWhenStopped)
     // Stopped: the target is 1 and the level halves its distance every 32 samples.
     rig.host.isPlaying = false;
     rig.blocks (2);
-    EXPECT_NEAR (rig.processor.bassStepLevel, 1.0f, 1.0e-6f);
-    EXPECT_NEAR (rig.processor.chordStepLevel, 1.0f, 1.0e-6f);
+    EXPECT_NEAR (internals (rig.processor).bassStepLevel, 1.0f, 1.0e-6f);
+    EXPECT_NEAR (internals (rig.processor).chordStepLevel, 1.0f, 1.0e-6f);
 }
 
 TEST (MixBlock, MixAllocatesNothingPerBlock)
@@ -331,7 +333,7 @@ TEST (MixBlock, MixAllocatesNothingPerBlock)
             for (int i = 0; i < 1000; ++i)
             {
                 if (i % 40 == 0)
-                    rig.processor.auditionNote = 60 + i % 12;
+                    rig.processor.published.melodyAudition = 60 + i % 12;
                 rig.block();
             }
             counted = count.count();

@@ -68,6 +68,7 @@ TEST (NoAllocation, LiveInputRoutingAndDevicesAllocateNothingPerBlock)
         for (int i = 0; i < 8; ++i)
             runBlock (i);
 
+        auto* drumChannel = processor.parameters.getRawParameterValue (ParameterIds::midiChannelId (0));
         std::size_t counted = 0;
         {
             const allocations::ScopedCount count;
@@ -76,7 +77,7 @@ TEST (NoAllocation, LiveInputRoutingAndDevicesAllocateNothingPerBlock)
                 // A routing change every 100 blocks sends All Notes Off everywhere. The raw value, as the host's
                 // change would arrive: the parameter's own notifications belong to the message thread.
                 if (i % 100 == 0)
-                    processor.params.midiChPart[0]->store (i / 100 % 2 == 0 ? 1.0f : 5.0f);
+                    drumChannel->store (i / 100 % 2 == 0 ? 1.0f : 5.0f);
 
                 runBlock (i);
             }

@@ -24,7 +24,7 @@ namespace
         processor.setPlayHead (&host);
         processor.setRateAndBufferSizeDetails (48000.0, run.blockSize);
         processor.prepareToPlay (48000.0, run.blockSize);
-        processor.internalPlay = run.ownClock;
+        processor.published.playing = run.ownClock;
 
         juce::AudioBuffer<float> buffer (2, run.blockSize);
         juce::MidiBuffer midi;

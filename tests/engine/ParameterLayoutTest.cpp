@@ -205,7 +205,7 @@ TEST_F (ForeignLanguageProcessor, LevelsStepInHundredths)
 {
     auto& level = parameter ("melIntensity");
     level.setValueNotifyingHost (level.convertTo0to1 (0.333f));
-    EXPECT_NEAR (processor->params.melIntensity->load(), 0.33f, 1.0e-6);
+    EXPECT_NEAR (processor->parameterValues().melIntensity->load(), 0.33f, 1.0e-6);
     EXPECT_EQ (level.getCurrentValueAsText(), "0.33");
 }
 
@@ -225,10 +225,10 @@ TEST (ParameterTable, ValuePointersCoverEveryIdentifier)
     for (const auto& spec : ParameterIds::all())
         EXPECT_NE (processor.parameters.getRawParameterValue (spec.id), nullptr) << spec.id;
 
-    for (auto* pointer : processor.params.midiOutPart)
+    for (auto* pointer : processor.parameterValues().midiOutPart)
         EXPECT_NE (pointer, nullptr);
 
-    for (auto* pointer : processor.params.midiChPart)
+    for (auto* pointer : processor.parameterValues().midiChPart)
         EXPECT_NE (pointer, nullptr);
 
     EXPECT_EQ (ParameterIds::indexOf ("dawBars"), 53);

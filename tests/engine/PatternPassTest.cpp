@@ -32,7 +32,7 @@ namespace
         CaptureSink run (const styles::Layer& layer, int layerIndex, double from, double to, bool restart = false)
         {
             CaptureSink sink;
-            ChordPlayerProcessor::patternPass (state, context, layer, layerIndex, from, to, restart, sink);
+            patternPass (state, context, layer, layerIndex, from, to, restart, sink);
             return sink;
         }
 

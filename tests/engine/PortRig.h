@@ -3,8 +3,10 @@
 #include <engine/engine.h>
 #include <state/state.h>
 #include <support/OfflineRender.h>
+#include <support/ProcessorInternals.h>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -74,7 +76,8 @@ namespace portrig
         testsupport::FakePlayHead host;
         double sampleRate = 48000.0;
         int blockSize = 512;
-        double nowMs = 1000.0;
+        /** [test thread writes, the port sender thread reads through the block clock] */
+        std::atomic<double> nowMs { 1000.0 };
         std::vector<Queued> queued;
 
         Rig()
@@ -82,16 +85,16 @@ namespace portrig
             host.sampleRate = sampleRate;
             host.isPlaying = false;
             setParameter (processor, ParameterIds::voiceLead, 0.0f);
-            processor.blockClock = [this] { return nowMs; };
+            processor.blockClock = [this] { return nowMs.load(); };
             processor.setPlayHead (&host);
             processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor.prepareToPlay (sampleRate, blockSize);
-            processor.portOpen = true;
+            processor.published.dawPortOpen = true;
         }
 
         ~Rig()
         {
-            processor.portOpen = false;
+            processor.published.dawPortOpen = false;
             processor.setPlayHead (nullptr);
         }
 
@@ -109,7 +112,7 @@ namespace portrig
 
             std::vector<Queued> fromBlock;
             DawPortSender::PortMessage message;
-            while (processor.portSender.ring.pop (message))
+            while (internals (processor).portSender.ring.pop (message))
                 fromBlock.push_back ({ message.bytes[0], message.bytes[1], message.bytes[2], message.dueMs, nowMs });
 
             queued.insert (queued.end(), fromBlock.begin(), fromBlock.end());

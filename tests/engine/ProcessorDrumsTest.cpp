@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 #include "GenerationRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -45,8 +47,8 @@ namespace
 
     bool drumBufferSounds (const ChordPlayerProcessor& processor, int numSamples)
     {
-        return ! processor.drumBuffer.hasBeenCleared()
-               && processor.drumBuffer.getMagnitude (0, 0, numSamples) > 0.0f;
+        return ! internals (processor).drumBuffer.hasBeenCleared()
+               && internals (processor).drumBuffer.getMagnitude (0, 0, numSamples) > 0.0f;
     }
 
     constexpr juce::int64 barSamples = 96000;     // 4/4 at 120 bpm and 48 kHz
@@ -106,8 +108,8 @@ TEST (ProcessorDrums, BlockPlaysTheDrumsOnlyWhenTheModeSounds)
         auto drumPeak = 0.0f;
         const auto events = rig.run (barSamples, 512, [&] (juce::int64 start)
         {
-            if (start > 0 && ! rig.processor.drumBuffer.hasBeenCleared())
-                drumPeak = juce::jmax (drumPeak, rig.processor.drumBuffer.getMagnitude (0, 0, 512));
+            if (start > 0 && ! internals (rig.processor).drumBuffer.hasBeenCleared())
+                drumPeak = juce::jmax (drumPeak, internals (rig.processor).drumBuffer.getMagnitude (0, 0, 512));
         });
 
         EXPECT_FALSE (drumNoteOns (events, 0, barSamples).empty());

@@ -3,6 +3,7 @@
 #include <state/state.h>
 #include <theory/theory.h>
 #include <support/OfflineRender.h>
+#include <support/ProcessorInternals.h>
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,21 @@ namespace
 
         ~StoredPreferences()
         {
-            const juce::ScopedLock scope (appPreferencesLock());
-            appPreferences().removeValue ("pluginScale");
-            appPreferences().removeValue ("language");
-            appPreferences().saveIfNeeded();
+            LockedPreferences preferences;
+            preferences->removeValue ("pluginScale");
+            preferences->removeValue ("language");
+            preferences->saveIfNeeded();
         }
 
         static void store (const juce::String& name, const juce::var& value)
         {
-            const juce::ScopedLock scope (appPreferencesLock());
+            LockedPreferences preferences;
             if (value.isVoid())
-                appPreferences().removeValue (name);
+                preferences->removeValue (name);
             else
-                appPreferences().setValue (name, value);
+                preferences->setValue (name, value);
 
-            appPreferences().saveIfNeeded();
+            preferences->saveIfNeeded();
         }
     };
 
@@ -152,10 +153,10 @@ TEST (ProcessorLifetime, NewInstanceHoldsTheDefaultChain)
         EXPECT_EQ (slot.bassSemi, -1);
     }
 
-    EXPECT_EQ (processor.selectedSlot.load(), -1);
-    EXPECT_EQ (processor.playingSlot.load(), -1);
-    EXPECT_DOUBLE_EQ (processor.tempo.load(), 120.0);
-    EXPECT_FALSE (processor.playing.load());
+    EXPECT_EQ (processor.getSelectedSlot(), -1);
+    EXPECT_EQ (processor.published.playingSlot.load(), -1);
+    EXPECT_DOUBLE_EQ (processor.published.tempo.load(), 120.0);
+    EXPECT_FALSE (processor.published.uiPlaying.load());
 }
 
 TEST (ProcessorLifetime, ScaleAndLanguageComeFromThePreferencesWithDefaults)
@@ -192,18 +193,18 @@ TEST (ProcessorLifetime, PrepareSizesEveryBufferAndAZeroBlockToOneSample)
         ChordPlayerProcessor processor;
         processor.prepareToPlay (48000.0, c.blockSize);
 
-        for (auto* buffer : { &processor.chordBuffer, &processor.melodyBuffer, &processor.bassBuffer, &processor.drumBuffer })
+        for (auto* buffer : { &internals (processor).chordBuffer, &internals (processor).melodyBuffer, &internals (processor).bassBuffer, &internals (processor).drumBuffer })
         {
             EXPECT_EQ (buffer->getNumChannels(), 2);
             EXPECT_EQ (buffer->getNumSamples(), c.expected);
         }
 
-        for (auto* midi : { &processor.chordMidi, &processor.bassMidi, &processor.hostMidiOut,
-                            &processor.generatedMidi, &processor.playedMidi, &processor.deviceBuffers[3] })
+        for (auto* midi : { &internals (processor).chordMidi, &internals (processor).bassMidi, &internals (processor).hostMidiOut,
+                            &internals (processor).generatedMidi, &internals (processor).playedMidi, &internals (processor).deviceBuffers[3] })
             EXPECT_TRUE (holdsEventsWithoutGrowing (*midi));
 
-        EXPECT_DOUBLE_EQ (processor.sampleRate, 48000.0);
-        EXPECT_DOUBLE_EQ (processor.drumSampleRate, 48000.0);
+        EXPECT_DOUBLE_EQ (internals (processor).sampleRate, 48000.0);
+        EXPECT_DOUBLE_EQ (internals (processor).drumSampleRate, 48000.0);
         EXPECT_DOUBLE_EQ (processor.hostedPlugin.sampleRate, 48000.0);
         EXPECT_EQ (processor.hostedPlugin.blockSize, c.blockSize);
     }
@@ -223,12 +224,12 @@ TEST (ProcessorLifetime, RePreparingMakesTheNextBlockARestart)
         playHead.samplePosition = i * 512;
         processor.processBlock (buffer, midi);
     }
-    EXPECT_FALSE (processor.blockValues.restart);
+    EXPECT_FALSE (internals (processor).blockValues.restart);
 
     processor.prepareToPlay (44100.0, 256);
     playHead.samplePosition = 4 * 512;
     processor.processBlock (buffer, midi);
-    EXPECT_TRUE (processor.blockValues.restart);
+    EXPECT_TRUE (internals (processor).blockValues.restart);
     processor.setPlayHead (nullptr);
 }
 
@@ -255,8 +256,8 @@ TEST (ProcessorLifetime, HostSequencesKeepTheState)
     juce::MemoryBlock afterProgram;
     processor.getStateInformation (afterProgram);
     EXPECT_EQ (afterProgram, saved);
-    EXPECT_FLOAT_EQ (processor.params.key->load(), 7.0f);
-    EXPECT_FLOAT_EQ (processor.params.tempo->load(), 97.0f);
+    EXPECT_FLOAT_EQ (processor.parameterValues().key->load(), 7.0f);
+    EXPECT_FLOAT_EQ (processor.parameterValues().tempo->load(), 97.0f);
 }
 
 TEST (ProcessorLifetime, InstancesShareBothLoadersThatStopWithTheLast)
@@ -266,33 +267,33 @@ TEST (ProcessorLifetime, InstancesShareBothLoadersThatStopWithTheLast)
     {
         auto first = std::make_unique<ChordPlayerProcessor>();
         auto second = std::make_unique<ChordPlayerProcessor>();
-        EXPECT_EQ (first->sampleBank, second->sampleBank);
-        EXPECT_EQ (first->drumBank, second->drumBank);
-        EXPECT_TRUE (first->sampleBank->isThreadRunning());
-        EXPECT_TRUE (first->drumBank->isThreadRunning());
-        firstSamples = first->sampleBank;
-        firstDrums = first->drumBank;
+        EXPECT_EQ (internals (*first).sampleBank, internals (*second).sampleBank);
+        EXPECT_EQ (internals (*first).drumBank, internals (*second).drumBank);
+        EXPECT_TRUE (internals (*first).sampleBank->isThreadRunning());
+        EXPECT_TRUE (internals (*first).drumBank->isThreadRunning());
+        firstSamples = internals (*first).sampleBank;
+        firstDrums = internals (*first).drumBank;
 
         first.reset();
         ASSERT_FALSE (firstSamples.expired());
         ASSERT_FALSE (firstDrums.expired());
-        EXPECT_TRUE (second->sampleBank->isThreadRunning());
-        EXPECT_TRUE (second->drumBank->isThreadRunning());
+        EXPECT_TRUE (internals (*second).sampleBank->isThreadRunning());
+        EXPECT_TRUE (internals (*second).drumBank->isThreadRunning());
     }
     EXPECT_TRUE (firstSamples.expired());
     EXPECT_TRUE (firstDrums.expired());
 
     ChordPlayerProcessor third;
-    EXPECT_TRUE (third.sampleBank->isThreadRunning());
-    EXPECT_TRUE (third.drumBank->isThreadRunning());
+    EXPECT_TRUE (internals (third).sampleBank->isThreadRunning());
+    EXPECT_TRUE (internals (third).drumBank->isThreadRunning());
 }
 
 TEST (ProcessorLifetime, SynthesisersHoldTheirVoicesAndOneSoundEach)
 {
     ChordPlayerProcessor processor;
     struct Case { const char* what; juce::Synthesiser& synth; int voices; };
-    const Case cases[] = { { "chords", processor.chordSynth, 40 }, { "melody", processor.melodySynth, 16 },
-                           { "bass", processor.bassSynth, 12 }, { "bass on the chord sound", processor.chordBassSynth, 12 } };
+    const Case cases[] = { { "chords", internals (processor).chordSynth, 40 }, { "melody", internals (processor).melodySynth, 16 },
+                           { "bass", internals (processor).bassSynth, 12 }, { "bass on the chord sound", internals (processor).chordBassSynth, 12 } };
 
     for (const auto& c : cases)
     {
@@ -336,8 +337,8 @@ TEST (ProcessorLifetime, HundredConstructionsInARowLeakNothingAndStopEveryThread
         {
             ChordPlayerProcessor processor;
             processor.prepareToPlay (44100.0, 256);
-            samples = processor.sampleBank;
-            drums = processor.drumBank;
+            samples = internals (processor).sampleBank;
+            drums = internals (processor).drumBank;
             EXPECT_FALSE (processor.takeThread.isThreadRunning());
             processor.releaseResources();
         }

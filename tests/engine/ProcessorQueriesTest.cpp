@@ -1,4 +1,5 @@
 #include <engine/engine.h>
+#include <support/ProcessorInternals.h>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST_F (Queries, KeyInForceWalksBackFromTheSelectedSlot)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.selected);
-        processor.selectedSlot = c.selected;
+        processor.setSelection (c.selected, 0);
         EXPECT_EQ (processor.currentKeyRoot(), c.root);
         EXPECT_EQ (processor.currentKeyMode(), c.mode);
     }
@@ -83,7 +84,7 @@ TEST_F (Queries, SeventyKeyboardNotesWithoutABlockQueueSixtyThree)
     for (int i = 0; i < 70; ++i)
         processor.pushKeyboardEvent (juce::MidiMessage::noteOn (1, 40 + i, (juce::uint8) 100));
 
-    EXPECT_EQ (processor.auditionFifo.getNumReady(), 63);
+    EXPECT_EQ (internals (processor).auditionFifo.getNumReady(), 63);
 
     // The block takes them all into its incoming MIDI at sample 0, in order.
     processor.prepareToPlay (48000.0, 256);
@@ -91,7 +92,7 @@ TEST_F (Queries, SeventyKeyboardNotesWithoutABlockQueueSixtyThree)
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
     processor.processBlock (buffer, midi);
-    EXPECT_EQ (processor.auditionFifo.getNumReady(), 0);
+    EXPECT_EQ (internals (processor).auditionFifo.getNumReady(), 0);
 }
 
 TEST_F (Queries, ChordPreviewsAreQueuedWhole)
@@ -104,10 +105,10 @@ TEST_F (Queries, ChordPreviewsAreQueuedWhole)
     for (int i = 0; i < 20; ++i)
         processor.pushChordPreview (slot);
 
-    EXPECT_EQ (processor.previewFifo.getNumReady(), 15);
+    EXPECT_EQ (internals (processor).previewFifo.getNumReady(), 15);
 
     theory::Slot first;
-    ASSERT_TRUE (processor.previewFifo.pop (first));
+    ASSERT_TRUE (internals (processor).previewFifo.pop (first));
     EXPECT_TRUE (first.chromatic);
     EXPECT_EQ (first.rootSemi, 3);
     EXPECT_EQ (first.quality, 5);

@@ -1,5 +1,6 @@
 #include <engine/engine.h>
 #include <support/OfflineRender.h>
+#include <support/ProcessorInternals.h>
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,8 @@ TEST_F (HostedProcessor, HostTempoIsClampedAndReplacesTheParameter)
         host.bpm = c.bpm;
         set ("tempo", c.parameter);
         block (0, 512);
-        EXPECT_DOUBLE_EQ (processor.tempo.load(), c.expected);
-        EXPECT_NEAR (processor.blockValues.blockLength, 512 * c.expected / (rate * 60.0), 1.0e-12);
+        EXPECT_DOUBLE_EQ (processor.published.tempo.load(), c.expected);
+        EXPECT_NEAR (internals (processor).blockValues.blockLength, 512 * c.expected / (rate * 60.0), 1.0e-12);
     }
 }
 
@@ -86,10 +87,10 @@ TEST_F (HostedProcessor, HostMeterIsRecordedAlwaysAndUsedOnlyOnAutomatic)
         host.denominator = c.denominator;
         set ("timeSig", (float) c.timeSig);
         block (0, 512);
-        EXPECT_EQ (processor.hostNumerator.load(), c.numerator);
-        EXPECT_EQ (processor.hostDenominator.load(), c.denominator);
-        EXPECT_DOUBLE_EQ (processor.blockValues.meter.barLength, c.bar);
-        EXPECT_DOUBLE_EQ (processor.blockValues.meter.beatLength, c.beat);
+        EXPECT_EQ (processor.published.hostTimeSigNumerator.load(), c.numerator);
+        EXPECT_EQ (processor.published.hostTimeSigDenominator.load(), c.denominator);
+        EXPECT_DOUBLE_EQ (internals (processor).blockValues.meter.barLength, c.bar);
+        EXPECT_DOUBLE_EQ (internals (processor).blockValues.meter.beatLength, c.beat);
     }
 }
 
@@ -98,8 +99,8 @@ TEST_F (HostedProcessor, NineEightBarsPlaceTheChainOnFourAndAHalfQuarterBars)
     host.numerator = 9;
     host.denominator = 8;
     block (samplesAt (9.0), 256); // the start of bar 2
-    EXPECT_EQ (processor.playingSlot.load(), 2);
-    EXPECT_NEAR (processor.totalBarPosition.load(), 2.0, 1.0e-9);
+    EXPECT_EQ (processor.published.playingSlot.load(), 2);
+    EXPECT_NEAR (processor.published.playPosition.load(), 2.0, 1.0e-9);
 }
 
 TEST_F (HostedProcessor, StartJustPastABarLineSnapsTheWindowToIt)
@@ -108,14 +109,14 @@ TEST_F (HostedProcessor, StartJustPastABarLineSnapsTheWindowToIt)
     const auto start = samplesAt (4.03);
     block (start, 1200);
 
-    EXPECT_TRUE (processor.blockValues.restart);
-    EXPECT_NEAR (processor.blockValues.window.start, 4.0, 1.0e-9);
-    EXPECT_NEAR (processor.blockValues.window.end, 4.08, 1.0e-9);
-    EXPECT_NEAR (processor.blockStartPosition.load(), 4.0, 1.0e-9);
+    EXPECT_TRUE (internals (processor).blockValues.restart);
+    EXPECT_NEAR (internals (processor).blockValues.window.start, 4.0, 1.0e-9);
+    EXPECT_NEAR (internals (processor).blockValues.window.end, 4.08, 1.0e-9);
+    EXPECT_NEAR (processor.published.blockStartPosition.load(), 4.0, 1.0e-9);
 
     block (start + 1200, 1200);
-    EXPECT_FALSE (processor.blockValues.restart);
-    EXPECT_NEAR (processor.blockValues.window.start, 4.08, 1.0e-9);
+    EXPECT_FALSE (internals (processor).blockValues.restart);
+    EXPECT_NEAR (internals (processor).blockValues.window.start, 4.08, 1.0e-9);
 }
 
 TEST_F (HostedProcessor, AJumpIsARestartButAnExactContinuationIsNot)
@@ -129,7 +130,7 @@ TEST_F (HostedProcessor, AJumpIsARestartButAnExactContinuationIsNot)
         processor.prepareToPlay (rate, 4096);
         const auto next = blocks (samplesAt (16.0), 480, 3);
         block (next + samplesAt (c.jump), 480);
-        EXPECT_EQ (processor.blockValues.restart, c.restart);
+        EXPECT_EQ (internals (processor).blockValues.restart, c.restart);
     }
 }
 
@@ -147,11 +148,11 @@ TEST_F (HostedProcessor, WithoutProjectBarsTheChainStartsWhereTheHostStarts)
 
         host.isPlaying = true;
         const auto next = blocks (samplesAt (17 * 4.0), 512, 4);
-        EXPECT_EQ (processor.playingSlot.load(), c.slot);
+        EXPECT_EQ (processor.published.playingSlot.load(), c.slot);
 
         // A bar later the chain moves on by one slot.
         block (next + samplesAt (4.0) - 4 * 512, 512);
-        EXPECT_EQ (processor.playingSlot.load(), (c.slot + 1) % 4);
+        EXPECT_EQ (processor.published.playingSlot.load(), (c.slot + 1) % 4);
     }
 }
 
@@ -159,134 +160,134 @@ TEST_F (HostedProcessor, SyncOffWithoutThePlayButtonStaysStopped)
 {
     set ("sync", 0.0f);
     blocks (samplesAt (8.0), 512, 3);
-    EXPECT_FALSE (processor.playing.load());
-    EXPECT_EQ (processor.playingSlot.load(), -1);
-    EXPECT_DOUBLE_EQ (processor.chainPosition.load(), -1.0);
-    EXPECT_DOUBLE_EQ (processor.blockValues.window.start, 0.0);
+    EXPECT_FALSE (processor.published.uiPlaying.load());
+    EXPECT_EQ (processor.published.playingSlot.load(), -1);
+    EXPECT_DOUBLE_EQ (processor.published.chainPosition.load(), -1.0);
+    EXPECT_DOUBLE_EQ (internals (processor).blockValues.window.start, 0.0);
 }
 
 TEST_F (HostedProcessor, OwnClockStartsAtZeroAndTheHostTakesOver)
 {
     host.isPlaying = false;
-    processor.internalPlay = true;
+    processor.published.playing = true;
 
     const auto next = blocks (0, 4000, 12); // 1 quarter note per 24,000 samples
-    EXPECT_TRUE (processor.playing.load());
-    EXPECT_NEAR (processor.blockValues.position, 11 * 4000 / 24000.0, 1.0e-9);
-    EXPECT_FALSE (processor.blockValues.restart);
+    EXPECT_TRUE (processor.published.uiPlaying.load());
+    EXPECT_NEAR (internals (processor).blockValues.position, 11 * 4000 / 24000.0, 1.0e-9);
+    EXPECT_FALSE (internals (processor).blockValues.restart);
 
     host.isPlaying = true;
     block (next, 4000);
-    EXPECT_FALSE (processor.internalPlay.load());
-    EXPECT_TRUE (processor.blockValues.synced);
+    EXPECT_FALSE (processor.published.playing.load());
+    EXPECT_TRUE (internals (processor).blockValues.synced);
 
     // Pressing play again while the host has stopped starts the own clock from 0.
     host.isPlaying = false;
-    processor.internalPlay = true;
+    processor.published.playing = true;
     block (next + 4000, 4000);
-    EXPECT_DOUBLE_EQ (processor.blockValues.position, 0.0);
-    EXPECT_TRUE (processor.blockValues.restart);
+    EXPECT_DOUBLE_EQ (internals (processor).blockValues.position, 0.0);
+    EXPECT_TRUE (internals (processor).blockValues.restart);
 }
 
 TEST_F (HostedProcessor, StoppingPublishesNoSlotAndEndsTheChordsAtZero)
 {
     const auto next = blocks (samplesAt (6.0), 512, 4);
-    EXPECT_EQ (processor.playingSlot.load(), 1);
+    EXPECT_EQ (processor.published.playingSlot.load(), 1);
 
     host.isPlaying = false;
     block (next, 512);
-    EXPECT_FALSE (processor.playing.load());
-    EXPECT_EQ (processor.playingSlot.load(), -1);
-    EXPECT_DOUBLE_EQ (processor.blockStartPosition.load(), 0.0);
-    EXPECT_NEAR (processor.totalBarPosition.load(), (6.0 + 3 * 512 / 24000.0) / 4.0, 1.0e-9);
+    EXPECT_FALSE (processor.published.uiPlaying.load());
+    EXPECT_EQ (processor.published.playingSlot.load(), -1);
+    EXPECT_DOUBLE_EQ (processor.published.blockStartPosition.load(), 0.0);
+    EXPECT_NEAR (processor.published.playPosition.load(), (6.0 + 3 * 512 / 24000.0) / 4.0, 1.0e-9);
 }
 
 TEST_F (HostedProcessor, TheChordToneMaskFollowsTheSlotInPlay)
 {
     // Slot 1 of the default chain is iii7 in C: E G B D.
     blocks (samplesAt (4.5), 512, 2);
-    EXPECT_EQ (processor.chordRoot.load(), 4);
-    EXPECT_EQ (processor.chordToneMask.load(), (1 << 4) | (1 << 7) | (1 << 11) | (1 << 2));
+    EXPECT_EQ (processor.published.chordRoot.load(), 4);
+    EXPECT_EQ (processor.published.chordToneMask.load(), (1 << 4) | (1 << 7) | (1 << 11) | (1 << 2));
 }
 
 TEST_F (HostedProcessor, SectionSwitchStopsTheGenerationAtTheNextBarLine)
 {
     // Blocks of 1/24 quarter note from 3.9 on: the third one holds the bar line at 4.
     auto next = blocks (samplesAt (3.9), 1000, 1);
-    processor.pendingSection = 1;
+    processor.published.pendingVariant = 1;
 
     next = blocks (next, 1000, 2);
-    EXPECT_EQ (processor.sectionSwitchState.load(), 1);
-    EXPECT_DOUBLE_EQ (processor.sectionSwitchPosition, 4.0);
-    EXPECT_DOUBLE_EQ (processor.blockValues.window.end, 4.0);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 1);
+    EXPECT_DOUBLE_EQ (internals (processor).sectionSwitchPosition, 4.0);
+    EXPECT_DOUBLE_EQ (internals (processor).blockValues.window.end, 4.0);
 
     // Nothing is generated while the message thread has not switched.
     next = blocks (next, 1000, 1);
-    EXPECT_EQ (processor.sectionSwitchState.load(), 1);
-    EXPECT_NEAR (processor.blockValues.window.start, processor.blockValues.window.end, 1.0e-12);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 1);
+    EXPECT_NEAR (internals (processor).blockValues.window.start, internals (processor).blockValues.window.end, 1.0e-12);
 
     processor.applyPendingSection(); // what the message thread's section timer does
-    EXPECT_EQ (processor.sectionSwitchState.load(), 2);
-    EXPECT_EQ (processor.activeSection, 1);
-    EXPECT_EQ (processor.sectionChangeCount.load(), 1);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 2);
+    EXPECT_EQ (processor.activeVariant(), 1);
+    EXPECT_EQ (processor.published.variantSwitchCount.load(), 1);
 
     // The missed start of the bar is played at the start of the next block.
     block (next, 1000);
-    EXPECT_EQ (processor.sectionSwitchState.load(), 0);
-    EXPECT_DOUBLE_EQ (processor.blockValues.window.start, 4.0);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 0);
+    EXPECT_DOUBLE_EQ (internals (processor).blockValues.window.start, 4.0);
 }
 
 TEST_F (HostedProcessor, OfflineRenderTakesTheSectionInWithoutTheMessageThread)
 {
     processor.setNonRealtime (true);
     auto next = blocks (samplesAt (3.9), 1000, 1);
-    processor.pendingSection = 2;
+    processor.published.pendingVariant = 2;
 
     next = blocks (next, 1000, 2);
-    EXPECT_EQ (processor.sectionChangeCount.load(), 1);
-    EXPECT_EQ (processor.activeSection, 2);
-    EXPECT_EQ (processor.pendingSection.load(), -1);
-    EXPECT_DOUBLE_EQ (processor.blockValues.window.end, 4.0);
+    EXPECT_EQ (processor.published.variantSwitchCount.load(), 1);
+    EXPECT_EQ (processor.activeVariant(), 2);
+    EXPECT_EQ (processor.published.pendingVariant.load(), -1);
+    EXPECT_DOUBLE_EQ (internals (processor).blockValues.window.end, 4.0);
 
     // The very next block goes on from the bar line: no silent gap.
     block (next, 1000);
-    EXPECT_EQ (processor.sectionSwitchState.load(), 0);
-    EXPECT_DOUBLE_EQ (processor.blockValues.window.start, 4.0);
-    EXPECT_GT (processor.blockValues.window.end, 4.0);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 0);
+    EXPECT_DOUBLE_EQ (internals (processor).blockValues.window.start, 4.0);
+    EXPECT_GT (internals (processor).blockValues.window.end, 4.0);
 }
 
 TEST_F (HostedProcessor, RealtimeRenderLeavesTheSwitchToTheMessageThread)
 {
     auto next = blocks (samplesAt (3.9), 1000, 1);
-    processor.pendingSection = 2;
+    processor.published.pendingVariant = 2;
     blocks (next, 1000, 6);
-    EXPECT_EQ (processor.sectionChangeCount.load(), 0);
-    EXPECT_EQ (processor.sectionSwitchState.load(), 1);
-    EXPECT_EQ (processor.pendingSection.load(), 2);
+    EXPECT_EQ (processor.published.variantSwitchCount.load(), 0);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 1);
+    EXPECT_EQ (processor.published.pendingVariant.load(), 2);
 }
 
 TEST_F (HostedProcessor, StoppingClearsAFinishedSwitch)
 {
     blocks (samplesAt (3.9), 1200, 1);
-    processor.sectionSwitchState = 2;
+    processor.published.sectionSwitchState = 2;
     host.isPlaying = false;
     block (0, 512);
-    EXPECT_EQ (processor.sectionSwitchState.load(), 0);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 0);
 }
 
 TEST_F (HostedProcessor, EmptyChainPublishesNothingWhileRunning)
 {
     processor.replaceProgression ({});
     blocks (samplesAt (8.0), 512, 2);
-    EXPECT_TRUE (processor.playing.load());
-    EXPECT_EQ (processor.playingSlot.load(), -1);
-    EXPECT_DOUBLE_EQ (processor.chainPosition.load(), -1.0);
+    EXPECT_TRUE (processor.published.uiPlaying.load());
+    EXPECT_EQ (processor.published.playingSlot.load(), -1);
+    EXPECT_DOUBLE_EQ (processor.published.chainPosition.load(), -1.0);
 }
 
 TEST_F (HostedProcessor, ZeroSampleBlocksCountAsOneSample)
 {
-    const auto clock = processor.sampleClock;
+    const auto clock = internals (processor).sampleClock;
     block (0, 0);
-    EXPECT_EQ (processor.sampleClock, clock + 1);
-    EXPECT_NEAR (processor.blockValues.blockLength, 1.0 / 24000.0, 1.0e-12);
+    EXPECT_EQ (internals (processor).sampleClock, clock + 1);
+    EXPECT_NEAR (internals (processor).blockValues.blockLength, 1.0 / 24000.0, 1.0e-12);
 }

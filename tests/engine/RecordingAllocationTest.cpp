@@ -1,6 +1,8 @@
 #include "AllocationCounter.h"
 #include "PortRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 TEST (NoAllocation, PortFeedRecordingAndTakeAllocateNothingInTheBlock)
@@ -8,16 +10,16 @@ TEST (NoAllocation, PortFeedRecordingAndTakeAllocateNothingInTheBlock)
     portrig::Rig rig;
     auto& processor = rig.processor;
     auto log = std::make_shared<portrig::SentLog>();
-    processor.portOpen = false;
+    processor.published.dawPortOpen = false;
     processor.dawPortOpener = [&] (const juce::String&) -> std::unique_ptr<MidiDeviceOutput>
     {
         return std::make_unique<portrig::FakeOutput> (log);
     };
     processor.updateDawPort();
-    ASSERT_TRUE (processor.portOpen.load());
+    ASSERT_TRUE (processor.published.dawPortOpen.load());
 
     processor.resetRecording();
-    processor.recordingArmed = true;
+    processor.published.recordingArmed = true;
     ASSERT_TRUE (processor.startAudioTake());
 
     juce::AudioBuffer<float> buffer (2, rig.blockSize);
@@ -30,10 +32,10 @@ TEST (NoAllocation, PortFeedRecordingAndTakeAllocateNothingInTheBlock)
 
     // The marker comes back, so the feed runs through the counted blocks (600 ms, under the 700 ms hold).
     midi.clear();
-    midi.addEvent (juce::MidiMessage::controllerEvent (16, 118, processor.markerRing[0].id / 128), 0);
-    midi.addEvent (juce::MidiMessage::controllerEvent (16, 119, processor.markerRing[0].id % 128), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (16, 118, internals (processor).markerRing[0].id / 128), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (16, 119, internals (processor).markerRing[0].id % 128), 0);
     processor.processBlock (buffer, midi);
-    ASSERT_EQ (processor.lastEchoMs, rig.nowMs);
+    ASSERT_EQ (internals (processor).lastEchoMs, rig.nowMs.load());
 
     std::size_t counted = 0;
     {
@@ -49,8 +51,8 @@ TEST (NoAllocation, PortFeedRecordingAndTakeAllocateNothingInTheBlock)
     }
 
     EXPECT_EQ (counted, 0u);
-    EXPECT_TRUE (processor.portSendingLastBlock);
-    EXPECT_GT (processor.recordingFifo.getNumReady(), 0);
+    EXPECT_TRUE (internals (processor).portSendingLastBlock);
+    EXPECT_GT (internals (processor).recordingFifo.getNumReady(), 0);
     EXPECT_GT (processor.audioTake.takeLength.load(), 0);
 
     processor.stopAudioTake();

@@ -1,5 +1,7 @@
 #include "PortRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <state/ExternalTool.h>
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ namespace
             processor.setRateAndBufferSizeDetails (48000.0, blockSize);
             processor.prepareToPlay (48000.0, blockSize);
             processor.resetRecording();
-            processor.recordingArmed = true;
+            processor.published.recordingArmed = true;
         }
 
         ~RecordingRig()  { processor.setPlayHead (nullptr); }
@@ -156,13 +158,13 @@ TEST (RecordingFeed, ArmedWhileStoppedRecordsNothingThenTheFirstPlayingBlockFixe
         juce::MidiBuffer midi;
         rig.processor.processBlock (buffer, midi);
     }
-    EXPECT_EQ (rig.processor.recordingFifo.getNumReady(), 0);
-    EXPECT_LT (rig.processor.recordingStart.load(), 0.0);
+    EXPECT_EQ (internals (rig.processor).recordingFifo.getNumReady(), 0);
+    EXPECT_LT (rig.processor.published.recordingStart.load(), 0.0);
 
     rig.playFrom (9.5, 200);
-    EXPECT_DOUBLE_EQ (rig.processor.recordingStart.load(), 8.0);
+    EXPECT_DOUBLE_EQ (rig.processor.published.recordingStart.load(), 8.0);
 
-    const auto entries = drainAll (rig.processor.recordingFifo);
+    const auto entries = drainAll (internals (rig.processor).recordingFifo);
     ASSERT_FALSE (entries.empty());
     for (const auto& entry : entries)
     {
@@ -177,12 +179,12 @@ TEST (RecordingFeed, DrainCountsFromTheRecordingsBarLine)
     rig.playFrom (9.5, 100);
     rig.processor.drainRecording();
 
-    ASSERT_GT (rig.processor.recordedEventCount, 0);
-    EXPECT_EQ (rig.processor.recordedEventCount, rig.processor.recordedMidi.getNumEvents());
+    ASSERT_GT (internals (rig.processor).recordedEventCount, 0);
+    EXPECT_EQ (internals (rig.processor).recordedEventCount, rig.processor.recordedMidi.getNumEvents());
 
     // The first events are about 1.5 quarters from the start of bar 3, not at 0.
     EXPECT_GE (rig.processor.recordedMidi.getEventTime (0), 1.5 - 1.0e-9);
-    EXPECT_NEAR (rig.processor.recordedLength, rig.processor.recordedMidi.getEndTime(), 1.0e-9);
+    EXPECT_NEAR (internals (rig.processor).recordedLength, rig.processor.recordedMidi.getEndTime(), 1.0e-9);
 }
 
 //==============================================================================
@@ -249,14 +251,14 @@ TEST (RecordingMidi, WrittenFileReadsBackWithMidoAt960TicksIn6Over8)
     RecordingRig rig;
     portrig::setParameter (rig.processor, ParameterIds::timeSig, 5.0f);     // 6/8
     rig.playFrom (0.0, 150);                                                // 3 quarters: the chord still sounds
-    rig.processor.recordingArmed = false;
+    rig.processor.published.recordingArmed = false;
     rig.processor.finishRecording();
 
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     const auto file = folder.getChildFile ("take.mid");
     file.replaceWithText ("an older file");
     portrig::setParameter (rig.processor, ParameterIds::tempo, 90.0f);
-    rig.processor.tempo = 90.0;
+    rig.processor.published.tempo = 90.0;
     ASSERT_TRUE (rig.processor.writeRecordingMidi (file));
 
     const auto lines = readWithMido (file);
@@ -268,7 +270,7 @@ TEST (RecordingMidi, WrittenFileReadsBackWithMidoAt960TicksIn6Over8)
     EXPECT_TRUE (lines.contains ("meter 6 8"));
     EXPECT_TRUE (lines.contains ("tempo 666666"));
 
-    const auto lengthTicks = (int) std::lround (rig.processor.recordedLength * 960.0);
+    const auto lengthTicks = (int) std::lround (internals (rig.processor).recordedLength * 960.0);
     int ons = 0, offs = 0, offsAtEnd = 0;
     std::set<int> channels;
     for (const auto& line : lines)

@@ -1,5 +1,7 @@
 #include "StateFixture.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <state/ExternalTool.h>
 #include <state/StateTestSupport.h>
 
@@ -111,12 +113,12 @@ TEST_F (ProcessorWithState, RoundTripIsStableAndWellFormed)
     EXPECT_EQ (read, written);
     EXPECT_EQ (read.name, "Mine");
     EXPECT_EQ (third.guitarShapes.size(), 3u);
-    EXPECT_EQ (third.sectionStates[1], processor.sectionStates[1]);
+    EXPECT_EQ (internals (third).sectionStates[1], internals (processor).sectionStates[1]);
     EXPECT_EQ (third.copyProgression().count, 5);
     EXPECT_EQ (third.copyProgression().slots[1].keyTo, 5);
-    EXPECT_FLOAT_EQ (third.params.key->load(), 7.0f);
-    EXPECT_FLOAT_EQ (third.params.tempo->load(), 97.0f);
-    EXPECT_FLOAT_EQ (third.params.humanizeVel->load(), 0.0f);
+    EXPECT_FLOAT_EQ (third.parameterValues().key->load(), 7.0f);
+    EXPECT_FLOAT_EQ (third.parameterValues().tempo->load(), 97.0f);
+    EXPECT_FLOAT_EQ (third.parameterValues().humanizeVel->load(), 0.0f);
 
     // Written as the framework writes it; checked by a reader nobody here wrote.
     const auto text = textOf (thirdBlock);
@@ -145,7 +147,7 @@ TEST_F (ProcessorWithState, WriterFollowsItsConditions)
 {
     processor.guitarShapes = { { "Am", 0 }, { "C", -2 } };
     processor.resultInstrument = 1;
-    processor.sectionStates[0] = juce::MemoryBlock ("x", 1);
+    internals (processor).sectionStates[0] = juce::MemoryBlock ("x", 1);
     processor.keptNotes = { { 0.0, 1.0, 60, 90 } };
 
     auto xml = savedXml();
@@ -219,7 +221,7 @@ TEST_F (ProcessorWithState, ReaderClampsAndMigratesIntoTheProcessor)
 TEST_F (ProcessorWithState, MissingItemsKeepOrClearAsEachOneSays)
 {
     fillEverything (processor);
-    const auto sectionsBefore = processor.sectionStates;
+    const auto sectionsBefore = internals (processor).sectionStates;
 
     load (blockOf ("<PARAMS/>"));
 
@@ -231,7 +233,7 @@ TEST_F (ProcessorWithState, MissingItemsKeepOrClearAsEachOneSays)
     EXPECT_EQ (processor.keptBars, 0u);
     EXPECT_TRUE (processor.keptNotes.empty());
     EXPECT_TRUE (processor.guitarShapes.empty());
-    EXPECT_EQ (processor.sectionStates, sectionsBefore);
+    EXPECT_EQ (internals (processor).sectionStates, sectionsBefore);
     EXPECT_EQ (processor.copyProgression().count, 5);
     EXPECT_FLOAT_EQ (processor.uiScale, 1.1f);
 }

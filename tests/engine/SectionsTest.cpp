@@ -1,5 +1,7 @@
 #include "StateFixture.h"
 
+#include <support/ProcessorInternals.h>
+
 namespace
 {
     struct Sections : public statefixture::ProcessorWithState
@@ -7,7 +9,7 @@ namespace
         int chainLength() { return processor.copyProgression().count; }
 
         /** What the audio thread does at the bar line while a switch waits. */
-        void reachBarLine() { processor.sectionSwitchState = 1; }
+        void reachBarLine() { processor.published.sectionSwitchState = 1; }
     };
 }
 
@@ -16,10 +18,10 @@ TEST_F (Sections, ARequestWhileStoppedSwitchesAtOnce)
     set ("key", 2.0f);
     processor.requestVariant (1);
 
-    EXPECT_EQ (processor.activeSection, 1);
-    EXPECT_EQ (processor.sectionChangeCount.load(), 1);
-    EXPECT_EQ (processor.pendingSection.load(), -1);
-    EXPECT_FALSE (processor.variantTimer.isTimerRunning());
+    EXPECT_EQ (processor.activeVariant(), 1);
+    EXPECT_EQ (processor.published.variantSwitchCount.load(), 1);
+    EXPECT_EQ (processor.published.pendingVariant.load(), -1);
+    EXPECT_FALSE (internals (processor).variantTimer.isTimerRunning());
 
     // B started as a copy of A; change it, go back, and A is as it was.
     set ("key", 9.0f);
@@ -31,13 +33,13 @@ TEST_F (Sections, ARequestWhileStoppedSwitchesAtOnce)
     processor.requestVariant (1);
     EXPECT_FLOAT_EQ (value ("key"), 9.0f);
     EXPECT_EQ (chainLength(), 5);
-    EXPECT_EQ (processor.sectionChangeCount.load(), 3);
+    EXPECT_EQ (processor.published.variantSwitchCount.load(), 3);
 
     // The active section loads nothing but still counts; an index above 2 does neither.
     processor.requestVariant (1);
     processor.requestVariant (3);
-    EXPECT_EQ (processor.sectionChangeCount.load(), 4);
-    EXPECT_EQ (processor.activeSection, 1);
+    EXPECT_EQ (processor.published.variantSwitchCount.load(), 4);
+    EXPECT_EQ (processor.activeVariant(), 1);
 }
 
 TEST_F (Sections, TheFirstSwitchIntoAnEmptySectionCopiesTheSectionLeft)
@@ -48,74 +50,74 @@ TEST_F (Sections, TheFirstSwitchIntoAnEmptySectionCopiesTheSectionLeft)
 
     processor.applyVariant (2);
 
-    EXPECT_EQ (processor.activeSection, 2);
+    EXPECT_EQ (processor.activeVariant(), 2);
     EXPECT_EQ (chainLength(), 5);
     EXPECT_FLOAT_EQ (value ("tempo"), 133.0f);
-    EXPECT_EQ (processor.sectionStates[0], before);
-    EXPECT_EQ (processor.sectionStates[2], before);
-    EXPECT_TRUE (processor.sectionStates[1].isEmpty());
+    EXPECT_EQ (processor.variantState (0), before);
+    EXPECT_EQ (internals (processor).sectionStates[2], before);
+    EXPECT_FALSE (processor.variantHasState (1));
 }
 
 TEST_F (Sections, BThenABeforeTheBarCancels)
 {
-    processor.playing = true;
+    processor.published.uiPlaying = true;
     processor.requestVariant (1);
-    EXPECT_EQ (processor.pendingSection.load(), 1);
-    EXPECT_TRUE (processor.variantTimer.isTimerRunning());
+    EXPECT_EQ (processor.published.pendingVariant.load(), 1);
+    EXPECT_TRUE (internals (processor).variantTimer.isTimerRunning());
 
     processor.switchTick();
-    EXPECT_EQ (processor.activeSection, 0);
+    EXPECT_EQ (processor.activeVariant(), 0);
 
     processor.requestVariant (0);
-    EXPECT_EQ (processor.pendingSection.load(), -1);
+    EXPECT_EQ (processor.published.pendingVariant.load(), -1);
 
     reachBarLine();
     processor.switchTick();
-    EXPECT_EQ (processor.activeSection, 0);
-    EXPECT_EQ (processor.sectionChangeCount.load(), 0);
-    EXPECT_TRUE (processor.sectionStates[1].isEmpty());
-    EXPECT_FALSE (processor.variantTimer.isTimerRunning());
+    EXPECT_EQ (processor.activeVariant(), 0);
+    EXPECT_EQ (processor.published.variantSwitchCount.load(), 0);
+    EXPECT_FALSE (processor.variantHasState (1));
+    EXPECT_FALSE (internals (processor).variantTimer.isTimerRunning());
 }
 
 TEST_F (Sections, BThenCSwitchesToCAtTheBarLine)
 {
-    processor.playing = true;
+    processor.published.uiPlaying = true;
     processor.requestVariant (1);
     processor.requestVariant (2);
 
     reachBarLine();
     processor.switchTick();
 
-    EXPECT_EQ (processor.activeSection, 2);
-    EXPECT_EQ (processor.sectionSwitchState.load(), 2);
-    EXPECT_EQ (processor.sectionChangeCount.load(), 1);
-    EXPECT_TRUE (processor.sectionStates[1].isEmpty());
-    EXPECT_FALSE (processor.variantTimer.isTimerRunning());
+    EXPECT_EQ (processor.activeVariant(), 2);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 2);
+    EXPECT_EQ (processor.published.variantSwitchCount.load(), 1);
+    EXPECT_FALSE (processor.variantHasState (1));
+    EXPECT_FALSE (internals (processor).variantTimer.isTimerRunning());
 }
 
 TEST_F (Sections, AStopBeforeTheBarLineSwitchesAtTheNextTick)
 {
-    processor.playing = true;
+    processor.published.uiPlaying = true;
     processor.requestVariant (2);
-    processor.playing = false;
+    processor.published.uiPlaying = false;
     processor.switchTick();
 
-    EXPECT_EQ (processor.activeSection, 2);
-    EXPECT_EQ (processor.sectionSwitchState.load(), 0);
-    EXPECT_EQ (processor.sectionChangeCount.load(), 1);
+    EXPECT_EQ (processor.activeVariant(), 2);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 0);
+    EXPECT_EQ (processor.published.variantSwitchCount.load(), 1);
 }
 
 TEST_F (Sections, TheTimerTakesTheSwitchInOnTheMessageThread)
 {
-    processor.playing = true;
+    processor.published.uiPlaying = true;
     processor.requestVariant (1);
     reachBarLine();
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
-    EXPECT_EQ (processor.activeSection, 1);
-    EXPECT_EQ (processor.sectionSwitchState.load(), 2);
-    EXPECT_FALSE (processor.variantTimer.isTimerRunning());
+    EXPECT_EQ (processor.activeVariant(), 1);
+    EXPECT_EQ (processor.published.sectionSwitchState.load(), 2);
+    EXPECT_FALSE (internals (processor).variantTimer.isTimerRunning());
 }
 
 TEST_F (Sections, SwapWithAnEmptySectionDoesNothing)
@@ -127,7 +129,7 @@ TEST_F (Sections, SwapWithAnEmptySectionDoesNothing)
     processor.swapVariants (1, 0);
 
     EXPECT_EQ (save(), before);
-    EXPECT_TRUE (processor.sectionStates[1].isEmpty());
+    EXPECT_FALSE (processor.variantHasState (1));
 }
 
 TEST_F (Sections, SwapWithTheActiveSectionExchangesTheMusic)
@@ -140,7 +142,7 @@ TEST_F (Sections, SwapWithTheActiveSectionExchangesTheMusic)
 
     processor.swapVariants (1, 0);
 
-    EXPECT_EQ (processor.activeSection, 0);
+    EXPECT_EQ (processor.activeVariant(), 0);
     EXPECT_EQ (chainLength(), 5);
     EXPECT_FLOAT_EQ (value ("key"), 5.0f);
 
@@ -151,22 +153,22 @@ TEST_F (Sections, SwapWithTheActiveSectionExchangesTheMusic)
 
 TEST_F (Sections, SwapOfTwoInactiveSectionsExchangesThemEvenWhenOneIsEmpty)
 {
-    processor.sectionStates[1] = processor.variantState (0);
+    internals (processor).sectionStates[1] = processor.variantState (0);
     processor.swapVariants (1, 2);
-    EXPECT_TRUE (processor.sectionStates[1].isEmpty());
-    EXPECT_FALSE (processor.sectionStates[2].isEmpty());
+    EXPECT_FALSE (processor.variantHasState (1));
+    EXPECT_TRUE (processor.variantHasState (2));
 }
 
 TEST_F (Sections, SwapIgnoresAnyIndexAboveTwo)
 {
-    processor.sectionStates[1] = processor.variantState (0);
-    const auto before = processor.sectionStates;
+    internals (processor).sectionStates[1] = processor.variantState (0);
+    const auto before = internals (processor).sectionStates;
 
     for (const auto& [a, b] : { std::pair { 7u, 1u }, { 1u, 7u }, { 3u, 0u }, { 0u, 3u }, { 2u, 2u } })
         processor.swapVariants (a, b);
 
-    EXPECT_EQ (processor.sectionStates, before);
-    EXPECT_EQ (processor.activeSection, 0);
+    EXPECT_EQ (internals (processor).sectionStates, before);
+    EXPECT_EQ (processor.activeVariant(), 0);
 }
 
 TEST_F (Sections, ChordsOnlyCopyKeepsTheTargetsKeyAndDropsItsKeptMelody)
@@ -193,7 +195,7 @@ TEST_F (Sections, CopyIntoAnEmptySectionCopiesEverything)
 {
     set ("key", 7.0f);
     processor.copyVariant (0, 2, true);
-    ASSERT_FALSE (processor.sectionStates[2].isEmpty());
+    ASSERT_FALSE (internals (processor).sectionStates[2].isEmpty());
 
     int key = -1, mode = -1;
     ASSERT_TRUE (processor.variantKey (2, key, mode));
@@ -207,7 +209,7 @@ TEST_F (Sections, CopyIntoAnEmptySectionCopiesEverything)
 
 TEST_F (Sections, CopyIntoTheActiveSectionLoadsIt)
 {
-    processor.sectionStates[1] = processor.variantState (0);
+    internals (processor).sectionStates[1] = processor.variantState (0);
     addSlot (2);
     set ("tempo", 150.0f);
 
@@ -229,16 +231,16 @@ TEST_F (Sections, SectionKeysAreReadAndSet)
     int key = -1, mode = -1;
     EXPECT_FALSE (processor.variantKey (1, key, mode));
 
-    processor.sectionStates[1] = processor.variantState (0);
+    internals (processor).sectionStates[1] = processor.variantState (0);
     processor.setVariantKey (1, 4);
     ASSERT_TRUE (processor.variantKey (1, key, mode));
     EXPECT_EQ (key, 4);
     EXPECT_FLOAT_EQ (value ("key"), 10.0f);
 
-    processor.sectionStates[2] = juce::MemoryBlock ("garbage", 7);
+    internals (processor).sectionStates[2] = juce::MemoryBlock ("garbage", 7);
     processor.setVariantKey (2, 4);
     EXPECT_FALSE (processor.variantKey (2, key, mode));
-    EXPECT_EQ (processor.sectionStates[2], juce::MemoryBlock ("garbage", 7));
+    EXPECT_EQ (internals (processor).sectionStates[2], juce::MemoryBlock ("garbage", 7));
     EXPECT_FALSE (processor.variantKey (5, key, mode));
 }
 
@@ -280,10 +282,10 @@ TEST_F (Sections, ACraftedSectionCannotReplaceTheSections)
                    + "\"/></VARIANTS></PARAMS>"));
 
     processor.requestVariant (1);
-    EXPECT_EQ (processor.activeSection, 1);
+    EXPECT_EQ (processor.activeVariant(), 1);
     EXPECT_FLOAT_EQ (value ("key"), 6.0f);
     EXPECT_EQ (chainLength(), 1);
-    EXPECT_FALSE (processor.sectionStates[0].isEmpty());
+    EXPECT_FALSE (internals (processor).sectionStates[0].isEmpty());
 }
 
 TEST_F (Sections, SectionsSurviveTheSavedState)
@@ -298,9 +300,9 @@ TEST_F (Sections, SectionsSurviveTheSavedState)
     ChordPlayerProcessor other;
     other.setStateInformation (saved.getData(), (int) saved.getSize());
 
-    EXPECT_EQ (other.activeSection, 2);
-    EXPECT_TRUE (other.sectionStates[2].isEmpty());
-    EXPECT_EQ (other.sectionStates[0], processor.sectionStates[0]);
-    EXPECT_EQ (other.sectionStates[1], processor.sectionStates[1]);
+    EXPECT_EQ (other.activeVariant(), 2);
+    EXPECT_TRUE (internals (other).sectionStates[2].isEmpty());
+    EXPECT_EQ (internals (other).sectionStates[0], internals (processor).sectionStates[0]);
+    EXPECT_EQ (internals (other).sectionStates[1], internals (processor).sectionStates[1]);
     EXPECT_EQ (other.copyProgression().count, 7);
 }

@@ -2,6 +2,7 @@
 
 #include <engine/engine.h>
 #include <state/state.h>
+#include <support/ProcessorInternals.h>
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,8 @@ namespace statefixture
         p.keptKey = 3;
         p.keptMode = 1;
         p.keptNotes = { { 0.5, 1.0, 64, 100 }, { 2.0, 0.25, 67, 30 } };
-        p.sectionStates[1] = ChordPlayerProcessor::stripForVariant ([&p] { juce::MemoryBlock b; p.getStateInformation (b); return b; }());
-        p.activeSection = 0;
+        internals (p).sectionStates[1] = ChordPlayerProcessor::stripForVariant ([&p] { juce::MemoryBlock b; p.getStateInformation (b); return b; }());
+        internals (p).activeSection = 0;
 
         auto chain = p.copyProgression();
         theory::Slot slot;

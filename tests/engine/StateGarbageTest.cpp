@@ -1,5 +1,7 @@
 #include "StateFixture.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <cmath>
 
 namespace
@@ -131,8 +133,8 @@ namespace
             EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (p.exploreGenre, 9));
             EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (p.exploreMood, 2));
             EXPECT_LE (std::abs (p.exploreShift), 11);
-            ASSERT_TRUE (juce::isPositiveAndNotGreaterThan (p.activeSection, 2));
-            EXPECT_TRUE (p.sectionStates[(size_t) p.activeSection].isEmpty());
+            ASSERT_TRUE (juce::isPositiveAndNotGreaterThan (p.activeVariant(), 2));
+            EXPECT_TRUE (internals (p).sectionStates[(size_t) p.activeVariant()].isEmpty());
             EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (p.keptKey, 11));
             EXPECT_TRUE (juce::isPositiveAndNotGreaterThan (p.keptMode, 8));
 

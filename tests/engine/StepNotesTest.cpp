@@ -206,13 +206,13 @@ TEST (StepNotes, EverySinkDrawsTheSameNumbers)
     input = { &spec, 0, &voicing, &chord, 0.0, 1.0, 0, false };
 
     stepNotes (a.state, a.context, input, sink);
-    ChordPlayerProcessor::skipStepNotes (b.state, b.context, input);
+    skipStepNotes (b.state, b.context, input);
     EXPECT_EQ (a.state.random.getSeed(), b.state.random.getSeed());
 
     std::vector<ShownNote> shown;
     juce::MidiMessageSequence sequence;
-    ChordPlayerProcessor::listStepNotes (a.state, a.context, input, shown, 0.0, 4.0, 16.0);
-    ChordPlayerProcessor::exportStepNotes (b.state, b.context, input, -1, sequence, 16.0);
+    listStepNotes (a.state, a.context, input, shown, 0.0, 4.0, 16.0);
+    exportStepNotes (b.state, b.context, input, -1, sequence, 16.0);
     EXPECT_EQ (a.state.random.getSeed(), b.state.random.getSeed());
     EXPECT_EQ (shown.size(), 3u);
     EXPECT_EQ (sequence.getNumEvents(), 6);
@@ -261,16 +261,16 @@ TEST (StepNotes, ChordScaleMask)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EXPECT_EQ (ChordPlayerProcessor::chordScaleMask (c.chord, c.key, c.mode), c.expected);
+        EXPECT_EQ (theory::chordScaleMask (c.chord, c.key, c.mode), c.expected);
     }
 }
 
 TEST (StepNotes, NextToneInAMask)
 {
     const auto onlyC = maskOf ({ 0 });
-    EXPECT_EQ (ChordPlayerProcessor::nextToneUp (60, onlyC), 72);
-    EXPECT_EQ (ChordPlayerProcessor::nextToneDown (60, onlyC), 48);
-    EXPECT_EQ (ChordPlayerProcessor::nextToneUp (60, 0), 60);
-    EXPECT_EQ (ChordPlayerProcessor::nextToneDown (60, 0), 60);
-    EXPECT_EQ (ChordPlayerProcessor::nextToneUp (64, maskOf ({ 0, 4, 7 })), 67);
+    EXPECT_EQ (theory::nextToneUp (60, onlyC), 72);
+    EXPECT_EQ (theory::nextToneDown (60, onlyC), 48);
+    EXPECT_EQ (theory::nextToneUp (60, 0), 60);
+    EXPECT_EQ (theory::nextToneDown (60, 0), 60);
+    EXPECT_EQ (theory::nextToneUp (64, maskOf ({ 0, 4, 7 })), 67);
 }

@@ -1,5 +1,7 @@
 #include "StateFixture.h"
 
+#include <support/ProcessorInternals.h>
+
 namespace
 {
     struct UndoHistory : public statefixture::ProcessorWithState
@@ -14,14 +16,14 @@ namespace
             processor.captureUndoState();
         }
 
-        size_t entries() const { return processor.undoHistory.size(); }
+        size_t entries() const { return internals (processor).undoHistory.size(); }
     };
 }
 
 TEST_F (UndoHistory, OneEditWithTwoAgreeingCapturesIsOneEntry)
 {
     EXPECT_EQ (entries(), 1u);
-    EXPECT_EQ (processor.undoIndex, 0);
+    EXPECT_EQ (internals (processor).undoIndex, 0);
 
     addSlot (4);
     processor.captureUndoState();
@@ -29,11 +31,11 @@ TEST_F (UndoHistory, OneEditWithTwoAgreeingCapturesIsOneEntry)
 
     processor.captureUndoState();
     EXPECT_EQ (entries(), 2u);
-    EXPECT_EQ (processor.undoIndex, 1);
+    EXPECT_EQ (internals (processor).undoIndex, 1);
 
     processor.captureUndoState();
     EXPECT_EQ (entries(), 2u);
-    EXPECT_TRUE (processor.undoCandidate.isEmpty());
+    EXPECT_TRUE (internals (processor).undoCandidate.isEmpty());
 }
 
 TEST_F (UndoHistory, AnEditSeenOnceAndChangedAgainNeverEnters)
@@ -57,12 +59,12 @@ TEST_F (UndoHistory, HundredFiftyChangesKeepTheLatestHundred)
         confirmedChange (40.0f + (float) i);
 
     EXPECT_EQ (entries(), 100u);
-    EXPECT_EQ (processor.undoIndex, 99);
+    EXPECT_EQ (internals (processor).undoIndex, 99);
 
     for (int i = 0; i < 120; ++i)
         processor.undoRedo (false);
 
-    EXPECT_EQ (processor.undoIndex, 0);
+    EXPECT_EQ (internals (processor).undoIndex, 0);
     EXPECT_FLOAT_EQ (value ("tempo"), 40.0f + 50.0f);
 }
 
@@ -88,7 +90,7 @@ TEST_F (UndoHistory, UndoRightAfterASeenEditPushesItThenStepsBack)
 
     processor.undoRedo (false);
     EXPECT_EQ (entries(), 2u);
-    EXPECT_EQ (processor.undoIndex, 0);
+    EXPECT_EQ (internals (processor).undoIndex, 0);
     EXPECT_EQ (processor.copyProgression().count, 4);
     EXPECT_TRUE (processor.canRedo());
 
@@ -101,13 +103,13 @@ TEST_F (UndoHistory, UndoAtTheStartAndRedoAtTheEndLoadNothing)
 {
     processor.undoRedo (false);
     EXPECT_EQ (entries(), 1u);
-    EXPECT_EQ (processor.undoIndex, 0);
+    EXPECT_EQ (internals (processor).undoIndex, 0);
 
     confirmedChange (90.0f);
     processor.undoRedo (true);
     EXPECT_FLOAT_EQ (value ("tempo"), 90.0f);
     EXPECT_EQ (entries(), 2u);
-    EXPECT_EQ (processor.undoIndex, 1);
+    EXPECT_EQ (internals (processor).undoIndex, 1);
 
     // An unconfirmed change is confirmed by the step's own capture, and undo then goes back before it.
     set ("tempo", 95.0f);
@@ -149,5 +151,5 @@ TEST_F (UndoHistory, UndoTakesBackParametersAndTheChainTogether)
 
     // The entry now equals what the live state writes: the next capture finds no change.
     processor.captureUndoState();
-    EXPECT_TRUE (processor.undoCandidate.isEmpty());
+    EXPECT_TRUE (internals (processor).undoCandidate.isEmpty());
 }

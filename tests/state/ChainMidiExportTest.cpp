@@ -1,5 +1,7 @@
 #include "MidoReader.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <engine/engine.h>
 #include <state/state.h>
 
@@ -32,8 +34,8 @@ namespace
 
         void setMelody (std::vector<melody::Note> notes)
         {
-            const juce::SpinLock::ScopedLockType scope (processor.melodyLock);
-            processor.composedMelody = std::move (notes);
+            const juce::SpinLock::ScopedLockType scope (internals (processor).melodyLock);
+            internals (processor).composedMelody = std::move (notes);
         }
 
         /** Exports, checks that the file was written into the temporary folder, and reads it with mido. */
@@ -182,8 +184,8 @@ TEST_F (ChainExport, TimeSignatureFollowsTheMeterInForce)
     {
         SCOPED_TRACE (juce::String (c.timeSig) + " " + juce::String (c.hostNumerator) + "/" + juce::String (c.hostDenominator));
         setParameter (processor, ParameterIds::timeSig, (float) c.timeSig);
-        processor.hostNumerator = c.hostNumerator;
-        processor.hostDenominator = c.hostDenominator;
+        processor.published.hostTimeSigNumerator = c.hostNumerator;
+        processor.published.hostTimeSigDenominator = c.hostDenominator;
 
         const auto meter = exportAndRead (false, -1).tracks.at (0).ofType ("time_signature");
         ASSERT_EQ (meter.size(), 1u);
@@ -196,8 +198,8 @@ TEST_F (ChainExport, SevenEightKeepsItsShortBarsInTheNotes)
 {
     setParameter (processor, ParameterIds::style, 0.0f);    // once: one chord per slot
     setParameter (processor, ParameterIds::timeSig, 0.0f);
-    processor.hostNumerator = 7;
-    processor.hostDenominator = 8;
+    processor.published.hostTimeSigNumerator = 7;
+    processor.published.hostTimeSigDenominator = 8;
 
     const auto chords = notesOn (exportAndRead (false, 0), 1);
     std::set<int> starts;

@@ -1,6 +1,6 @@
 #include "BassRhythms.h"
 
-#include <theory/theory.h>
+#include "theory.h"
 
 namespace bass
 {
@@ -19,6 +19,12 @@ namespace bass
             return MeterFamily::sixEight;
 
         return barLength < 3.5 ? MeterFamily::threeFour : MeterFamily::fourFour;
+    }
+
+    const styles::Layer* rhythmFor (int row, double barLength, double beatLength)
+    {
+        const auto& layers = compiledRhythms (meterFamilyFor (barLength, beatLength));
+        return &layers[(size_t) juce::jlimit (0, (int) layers.size() - 1, row)];
     }
 }
 

@@ -1,4 +1,8 @@
-#include "ChordPlayerProcessor.h"
+#include "MelodyCorrection.h"
+
+#include "ChordScale.h"
+#include "Modes.h"
+#include "Notes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +56,7 @@ namespace
     }
 }
 
-int ChordPlayerProcessor::correctMelodyNote (int n, int m, int key, int mode, const theory::Chord& chord) noexcept
+int theory::correctMelodyNote (int n, int m, int key, int mode, const theory::Chord& chord) noexcept
 {
     int tones = 0;
     for (int i = 0; i < juce::jlimit (0, 7, chord.count); ++i)

@@ -45,6 +45,10 @@ namespace bass
         use (thread-safe), never changed afterwards. [any thread] */
     const std::vector<styles::Layer>& compiledRhythms (MeterFamily family);
 
+    /** The compiled rhythm of a row (clamped into the catalogue) for the meter family of a bar and beat length;
+        never null. [any thread] */
+    const styles::Layer* rhythmFor (int row, double barLength, double beatLength);
+
     /** Builds all three families now, so that no audio block is the first caller. */
     void prepareAll();
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+// The editing views: the chord sources and the chain strip, with the drag description they share.
+#include "DragDescription.h"
+#include "chordsources/ChordSourceView.h"
+#include "chordsources/PaletteView.h"
+#include "progression/ProgressionView.h"
+#include "progression/StripGeometry.h"
+#include "progression/StripMenus.h"

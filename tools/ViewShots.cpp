@@ -1,0 +1,114 @@
+// The palette and the chain strip for the snapshot tool, each with a processor of its own and a scene that
+// shows every kind of thing they draw.
+#include "ShotRegistry.h"
+
+#include <engine/engine.h>
+#include <ui/shell/Shell.h>
+#include <ui/views/views.h>
+
+namespace
+{
+    /** The palette with the pointer resting on a cell's "+". */
+    struct HoveredPalette : PaletteView
+    {
+        using PaletteView::PaletteView;
+        void hover (juce::Point<int> point) { hoverPoint = point; }
+    };
+
+    /** A view with the processor it reads. */
+    template <typename View>
+    struct WithProcessor : juce::Component
+    {
+        WithProcessor() : view (processor)
+        {
+            addAndMakeVisible (view);
+        }
+
+        void resized() override { view.setBounds (getLocalBounds()); }
+
+        // The views sit on a card in the panel: the card's fill behind them, so that the picture shows the
+        // contrast they will have there.
+        void paint (juce::Graphics& g) override
+        {
+            const auto& p = skin::palette;
+            g.setGradientFill (juce::ColourGradient::vertical (p.cardFillTop, 0.0f, p.cardFillBottom, (float) getHeight()));
+            g.fillAll();
+        }
+
+        ChordPlayerProcessor processor;
+        View view;
+    };
+
+    theory::Progression stripScene()
+    {
+        theory::Progression chain;
+        auto add = [&chain] (int degree, int type, double bars) -> theory::Slot&
+        {
+            auto& slot = chain.slots[(size_t) chain.count++];
+            slot.degree = degree;
+            slot.type = type;
+            slot.bars = bars;
+            return slot;
+        };
+
+        add (0, 0, 1.0);
+        add (5, 3, 1.0);
+        add (0, 0, 0.5).rest = true;
+        auto& change = add (3, 0, 1.5);
+        change.keyTo = 2;
+        change.keyMode = 1;
+        auto& borrowed = add (0, 0, 1.0);
+        borrowed.chromatic = true;
+        borrowed.rootSemi = 10;
+        borrowed.quality = 7;
+        add (4, 3, 2.0).inversion = 1;
+        return chain;
+    }
+
+    const bool paletteRegistered = registerShotView ("palette", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<HoveredPalette>>();
+        holder->setSize (options.width, options.height);
+        holder->view.soundingDegree = 4;
+        holder->view.soundingType = 0;
+        holder->view.currentDegree = 0;
+        const auto cell = PaletteView::cellBounds (options.width, options.height, 5, 3);
+        holder->view.hover (PaletteView::plusBounds (cell).getCentre());
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+
+    const bool stripRegistered = registerShotView ("strip", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<ProgressionView>>();
+        holder->setSize (options.width, options.height);
+        holder->processor.replaceProgression (stripScene());
+        holder->processor.setSelection (1, 0);
+        holder->processor.published.chainPosition = 2.3;
+        holder->processor.published.playingSlot = 2;
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+
+    const bool rangeRegistered = registerShotView ("strip-range", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<ProgressionView>>();
+        holder->setSize (options.width, options.height);
+        holder->processor.replaceProgression (stripScene());
+        holder->processor.setSelection (3, 0b11000);
+        holder->view.dropActive = true;
+        holder->view.dropIndex = 1;
+        holder->view.bandActive = true;
+        holder->view.bandStart = { 700.0f, 30.0f };
+        holder->view.bandEnd = { 900.0f, 80.0f };
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+
+    const bool emptyRegistered = registerShotView ("strip-empty", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<ProgressionView>>();
+        holder->setSize (options.width, options.height);
+        holder->processor.replaceProgression (theory::Progression {});
+        holder->view.dropActive = true;
+        holder->view.dropIndex = 0;
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+}
