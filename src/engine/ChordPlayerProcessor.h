@@ -365,8 +365,9 @@ public:
         Names the interface uses for members spelt otherwise here:
         chordNoteMask, bassNoteMask, melodyNoteMask = soundingNotes[0], [1], [2];
         hostTimeSignature = hostTimeSigNumerator and hostTimeSigDenominator;
-        activeVariant = ChordPlayerProcessor::activeVariant(); takeRecording and takeLength live in audioTake;
-        sideChainFinish is sideChainCapture's finish request. */
+        activeVariant = ChordPlayerProcessor::activeVariant(); takeRecording = recordingArmed (the record
+        command sets and clears it); takeLength = audioTake.takeLength; sideChainFinish = sideChainCapture's
+        stopRequest. */
     struct PublishedValues
     {
         /** [audio thread writes] The chain slot being played, -1 when stopped. */
