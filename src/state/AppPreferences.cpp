@@ -1,18 +1,31 @@
 #include "AppPreferences.h"
 
-namespace
+juce::PropertiesFile::Options appPreferencesOptions()
 {
-    juce::PropertiesFile::Options preferencesOptions()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = "Quorvelle";
-        options.folderName = "Quorvelle";
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        options.millisecondsBeforeSaving = -1;
-        return options;
-    }
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Quorvelle preferences";
+    options.folderName = "Quorvelle";
+    options.filenameSuffix = ".settings";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+    return options;
+}
+
+juce::File appPreferencesLocation()
+{
+    const auto options = appPreferencesOptions();
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework would put the folder straight into the home folder; the XDG configuration folder is where
+    // the user's styles and rhythms already live.
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile (options.folderName)
+               .getChildFile (options.applicationName + options.filenameSuffix);
+   #else
+    return options.getDefaultFile();
+   #endif
 }
 
 juce::CriticalSection& appPreferencesLock()
@@ -23,7 +36,7 @@ juce::CriticalSection& appPreferencesLock()
 
 juce::PropertiesFile& appPreferences()
 {
-    static juce::PropertiesFile file (preferencesOptions());
+    static juce::PropertiesFile file (appPreferencesLocation(), appPreferencesOptions());
     return file;
 }
 
@@ -41,4 +54,47 @@ int readPreferenceInt (const juce::String& name, int defaultValue)
     auto& file = appPreferences();
     file.reload();
     return file.getIntValue (name, defaultValue);
+}
+
+bool readPreferenceBool (const juce::String& name, bool defaultValue)
+{
+    const juce::ScopedLock scope (appPreferencesLock());
+    auto& file = appPreferences();
+    file.reload();
+    return file.getBoolValue (name, defaultValue);
+}
+
+juce::String readPreferenceText (const juce::String& name, const juce::String& defaultValue)
+{
+    const juce::ScopedLock scope (appPreferencesLock());
+    auto& file = appPreferences();
+    file.reload();
+    return file.getValue (name, defaultValue);
+}
+
+bool writeProperty (juce::PropertiesFile& file, const juce::String& name, const juce::var& value)
+{
+    const juce::ScopedLock scope (file.getLock());
+    file.reload();
+    file.setValue (name, value);
+    return file.saveIfNeeded();
+}
+
+bool writePreference (const juce::String& name, const juce::var& value)
+{
+    const juce::ScopedLock scope (appPreferencesLock());
+    return writeProperty (appPreferences(), name, value);
+}
+
+int storedLanguage (juce::PropertiesFile& file)
+{
+    file.reload();
+    const auto language = file.getIntValue (preferenceKeys::language, 1);
+    return (language < 0 || language > 7) ? 1 : language;
+}
+
+int storedLanguage()
+{
+    const juce::ScopedLock scope (appPreferencesLock());
+    return storedLanguage (appPreferences());
 }

@@ -1,0 +1,64 @@
+#include "ShotRegistry.h"
+
+#include <localisation/localisation.h>
+#include <ui/shell/Shell.h>
+
+#include <map>
+
+namespace
+{
+    std::map<juce::String, ShotFactory>& views()
+    {
+        static std::map<juce::String, ShotFactory> registered;
+        return registered;
+    }
+}
+
+bool registerShotView (const juce::String& name, ShotFactory factory)
+{
+    views()[name] = std::move (factory);
+    return true;
+}
+
+ShotFactory findShotView (const juce::String& name)
+{
+    const auto found = views().find (name);
+    return found == views().end() ? ShotFactory() : found->second;
+}
+
+juce::StringArray shotViewNames()
+{
+    juce::StringArray names;
+    for (auto& [name, factory] : views())
+        names.add (name);
+    return names;
+}
+
+juce::Image paintShotView (const juce::String& name, const ShotOptions& options)
+{
+    auto factory = findShotView (name);
+    if (! factory)
+        return {};
+
+    languageIndex = options.language;
+    skin::applySkin (options.skin);
+
+    CPLookAndFeel lookAndFeel (options.language);
+    auto view = factory (options);
+    view->setLookAndFeel (&lookAndFeel);
+    view->setSize (options.width, options.height);
+    view->sendLookAndFeelChange();
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) options.width * options.scale),
+                       juce::roundToInt ((float) options.height * options.scale), true,
+                       juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (options.scale));
+        g.fillAll (skin::palette.background);
+        const ScopedLanguageOverride inLanguage (options.language);
+        view->paintEntireComponent (g, true);
+    }
+    view->setLookAndFeel (nullptr);
+    return image;
+}
