@@ -41,7 +41,7 @@ namespace
         mode.folded = panel.folded;
         mode.keepNaturalHeights = PanelPalette::current().styles[3] == 1;
         mode.pluginLoaded = panelface::hostedPluginLoaded (processor);
-        mode.dawCaptionWidth = juce::Font (13.5f).getStringWidthFloat (panel.syncToggle.getButtonText());
+        mode.dawCaptionWidth = makeUiFont (13.5f, false).getStringWidthFloat (panel.syncToggle.getButtonText());
         return mode;
     }
 }
@@ -434,13 +434,13 @@ void MainPanel::buildCardButtons()
     addButton (pauseButton, tr ("+ Пауза"), nullptr, true);
     addButton (clearButton, tr ("Очистить"), nullptr, true);
     clearButton.getProperties().set ("quiet", true);
-    addButton (libraryButton, juce::String::fromUTF8 ("♫  ") + tr ("Прогрессии и пресеты"),
+    addButton (libraryButton, tr ("Выбрать прогрессию…"),
                "Готовые цепочки по настроению и жанрам", true);
     addButton (previousButton, juce::String::fromUTF8 ("‹"), nullptr, true);
     addButton (nextButton, juce::String::fromUTF8 ("›"), nullptr, true);
     addButton (savePresetButton, tr ("Сохранить пресет"), nullptr, true);
     addButton (saveAsNewButton, tr ("Как новый…"), nullptr, true);
-    addButton (synthHostButton, tr ("Синтезатор: встроенный"),
+    addButton (synthHostButton, tr ("Синтезатор аккордов: встроенный"),
                "Играть аккорды (и бас «как у аккордов») другим синтезатором", true);
     addButton (windowButton, tr ("Окно"), nullptr, false);
 
@@ -481,7 +481,7 @@ void MainPanel::buildCardButtons()
     lengthCaption.attachToComponent (&doubleButton, false);
 
     addButton (instrumentButton, tr ("Фортепиано"), "На каком инструменте показать: фортепиано, гитара, укулеле или бас-гитара", false);
-    addButton (scoreExportButton, tr ("Сохранить ноты…"),
+    addButton (scoreExportButton, tr ("Сохранить ноты"),
                "Сохранить ноты картинкой (PNG), документом (PDF) или MIDI-файлом для MuseScore, Sibelius, Finale", false);
     addButton (scoreModeButton, tr ("Фортепиано"),
                "Как показать ноты: для фортепиано, табулатурой для гитары или гитарной аранжировкой «фингерстайл»", false);
@@ -543,7 +543,7 @@ void MainPanel::buildTabsAndViews()
 
     addAndMakeVisible (progressionView);
     addAndMakeVisible (keyboardView);
-    addButton (dragButton, tr ("Перетащи MIDI в DAW"), nullptr, true);
+    addButton (dragButton, tr ("⇩  Перетащи MIDI на трек"), nullptr, true);
 }
 
 void MainPanel::buildHeader()
