@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WindowManagerAtoms.h"
+
 namespace editortest
 {
     /** Makes the next processor believe it runs in the standalone program (or a plug-in) while it lives. */
