@@ -620,6 +620,25 @@ void MainPanel::showFirstRunGuide()
     quickGuide.toFront (false);
 }
 
+void MainPanel::skinChosen (int skinIndex)
+{
+    panelprefs::store (preferenceKeys::skin, skinIndex);
+    if (onSkinChange)
+        onSkinChange (skinIndex);
+}
+
+void MainPanel::scaleChosen (float scale)
+{
+    if (onScaleChange)
+        onScaleChange (scale);
+}
+
+void MainPanel::editColour (int colourIndex, juce::Rectangle<int> anchor)
+{
+    if (onSkinEdit)
+        onSkinEdit (colourIndex, anchor);
+}
+
 bool MainPanel::isBusy() const
 {
     return hostWindow != nullptr || styleEditor.isVisible() || modulateView.isVisible();

@@ -74,6 +74,12 @@ public:
     /** The layout in force (the last one resized applied). */
     const panellayout::Layout& currentLayout() const noexcept { return layout; }
 
+    /** What the skin picker's choices do: a skin is stored under "skin" and handed to the editor; a scale and a
+        custom colour go to the editor as they are. */
+    void skinChosen (int skinIndex);
+    void scaleChosen (float scale);
+    void editColour (int colourIndex, juce::Rectangle<int> anchor);
+
     /** Whether the panel is in a state that a rebuild for another editor's skin change must not interrupt: a
         hosted plug-in's window, the style editor or the modulation view is open. */
     bool isBusy() const;

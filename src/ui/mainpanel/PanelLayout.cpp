@@ -259,6 +259,31 @@ namespace panellayout
         return 0;
     }
 
+    juce::Rectangle<int> guideTarget (const Layout& l, int step) noexcept
+    {
+        switch (step)
+        {
+            case 1:
+                return { l.keyCombo.getX() - 6, l.headerBox.getY() + 6, l.styleCombo.getRight() - l.keyCombo.getX() + 12,
+                         l.headerBox.getHeight() - 12 };
+            case 2: return l.mainCardBox;
+            case 3: return l.chainCardBox;
+            case 4:
+                return { l.presetsCaptionBox.getX() - 6, l.chainCardBox.getY() + 2,
+                         l.saveAsNewButton.getRight() - l.presetsCaptionBox.getX() + 12, 36 };
+            case 5:
+                if (l.soundCardBox.isEmpty())
+                    return l.melodyCardBox;
+                if (l.melodyCardBox.isEmpty())
+                    return l.soundCardBox;
+                return l.soundCardBox.getUnion (l.melodyCardBox);
+            case 6: return l.keyboardCardBox;
+            case 7: return l.advancedToggle;
+            case 8: return l.playButton;
+            default: return {};
+        }
+    }
+
     bool isOnLogo (const Layout& layout, juce::Point<int> point) noexcept
     {
         const auto h = layout.headerBox;

@@ -106,6 +106,12 @@ namespace panellayout
     /** The fold bit whose card header holds the point (tried Sound, Drums, Auto-melody, Keyboard), or 0. */
     int foldBitAt (const Layout& layout, juce::Point<int> point) noexcept;
 
+    inline constexpr int numGuideSteps = 9;
+
+    /** The area the quick guide's step points at (0 to 8), read from the current layout so that the guide
+        follows folding and mode; empty for the greeting and for steps out of range. */
+    juce::Rectangle<int> guideTarget (const Layout& layout, int step) noexcept;
+
     /** True on the logo of the header. */
     bool isOnLogo (const Layout& layout, juce::Point<int> point) noexcept;
 }

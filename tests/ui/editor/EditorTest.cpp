@@ -81,6 +81,13 @@ TEST (Editor, HostResizeBecomesTheStoredScale)
     EXPECT_FLOAT_EQ (rig.processor->uiScale, 0.6f);
     EXPECT_NEAR (readPreferenceNumber ("pluginScale", 0.0), 0.6, 1e-6);
     EXPECT_FLOAT_EQ (editor->getPanel()->getTransform().mat00, 0.6f);
+
+    // A size chosen in the panel applies at once, capped by the display (or 1.0 without one).
+    editor->getPanel()->scaleChosen (1.3f);
+    const float fit = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr
+                          ? 1.0f
+                          : editor->displayScale();
+    EXPECT_EQ (editor->getWidth(), juce::roundToInt (1680.0f * juce::jmin (1.3f, fit)));
 }
 
 TEST (Editor, StoredStandaloneScaleShrinksToTheDisplay)
@@ -132,7 +139,7 @@ TEST (Editor, SkinChangeRebuildsEveryEditorThatIsNotBusy)
         editor->getPanel()->getProperties().set ("old", true);
     const auto isOld = [] (ChordPlayerEditor& e) { return e.getPanel()->getProperties().contains ("old"); };
 
-    a->getPanel()->onSkinChange (1);   // posted, as from the skin picker
+    a->getPanel()->skinChosen (1);   // as the skin picker does: stored, then posted to the editor
     EXPECT_TRUE (isOld (*a));
     pump (30);
 
@@ -140,6 +147,7 @@ TEST (Editor, SkinChangeRebuildsEveryEditorThatIsNotBusy)
     EXPECT_FALSE (isOld (*b));
     EXPECT_TRUE (isOld (*c));
     EXPECT_EQ (skin::palette.skinIndex, 1);
+    EXPECT_EQ (readPreferenceInt ("skin", 0), 1);
     EXPECT_TRUE (a->getPanel()->skinPicker.isVisible());   // the picker stays open where it was used
     EXPECT_FALSE (b->getPanel()->skinPicker.isVisible());
 }

@@ -244,3 +244,20 @@ TEST (PanelLayout, FoldHeadersAndLogo)
     EXPECT_FALSE (isOnLogo (l, { 242, 20 }));
     EXPECT_TRUE (foldHeader ({}).isEmpty());
 }
+
+TEST (PanelLayout, GuideTargetsFollowTheLayout)
+{
+    Mode mode;
+    mode.advanced = true;
+    auto l = computeLayout (mode);
+    EXPECT_TRUE (guideTarget (l, 0).isEmpty());
+    EXPECT_EQ (guideTarget (l, 1), R (352, 18, 576, 56));
+    EXPECT_EQ (guideTarget (l, 4), R (372, 480, 774, 36));
+    EXPECT_EQ (guideTarget (l, 5), R (1166, 90, 500, 758));
+    EXPECT_EQ (guideTarget (l, 8), l.playButton);
+    EXPECT_TRUE (guideTarget (l, 9).isEmpty());
+
+    mode.folded = foldSound | foldDrums | foldMelody;
+    l = computeLayout (mode);
+    EXPECT_EQ (guideTarget (l, 5), R (1166, 90, 500, 140));
+}
