@@ -864,11 +864,6 @@ void MainPanel::mouseMove (const juce::MouseEvent& e)
     setMouseCursor (pointing ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 }
 
-void MainPanel::mouseDown (const juce::MouseEvent& e)
-{
-    pressPosition = e.getPosition();
-}
-
 void MainPanel::mouseUp (const juce::MouseEvent& e)
 {
     if (e.mouseWasDraggedSinceMouseDown())

@@ -86,7 +86,6 @@ public:
 
     //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;
-    void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -215,8 +214,6 @@ private:
     void toggleFold (int bit);
 
     void timerCallback() override;
-
-    juce::Point<int> pressPosition;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MainPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)

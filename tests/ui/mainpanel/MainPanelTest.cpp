@@ -251,3 +251,39 @@ TEST (MainPanel, DestroyedPanelsIgnoreTheirPendingCalls)
     EXPECT_TRUE (kept.quickGuide.isVisible());
     EXPECT_EQ (rig.processor->viewIndex, 0);
 }
+
+namespace
+{
+    juce::MouseEvent clickAt (juce::Component& c, juce::Point<int> p, bool dragged)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), p.toFloat(), {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                 &c, &c, now, p.toFloat(), now, 1, dragged };
+    }
+}
+
+TEST (MainPanel, ClickOnACardHeaderFoldsItAndIsRemembered)
+{
+    ProcessorRig rig;
+    writePreference ("advanced", false);
+    MainPanel panel (*rig.processor);
+    const auto drumsHeader = panel.drumsCardBox.getPosition() + juce::Point<int> (20, 20);
+
+    panel.mouseUp (clickAt (panel, drumsHeader, true));   // the end of a drag folds nothing
+    EXPECT_EQ (panel.folded, 0);
+
+    panel.mouseUp (clickAt (panel, drumsHeader, false));
+    EXPECT_EQ (panel.folded, panellayout::foldDrums);
+    EXPECT_EQ (readPreferenceInt ("folded", 0), panellayout::foldDrums);
+    EXPECT_EQ (panel.drumsCardBox.getHeight(), 40);
+    EXPECT_FALSE (panel.drumKitCombo.isVisible());
+    EXPECT_TRUE (panel.drumsOnToggle.isVisible());   // the title-row switch stays
+
+    panel.mouseUp (clickAt (panel, panel.keyboardCardBox.getPosition() + juce::Point<int> (5, 5), false));
+    EXPECT_EQ (panel.folded, panellayout::foldDrums | panellayout::foldKeyboard);
+    EXPECT_EQ (panel.canvasHeight, 678);
+
+    EXPECT_FALSE (panel.aboutOverlay.isVisible());
+    panel.mouseUp (clickAt (panel, { 40, 40 }, false));   // the logo
+    EXPECT_TRUE (panel.aboutOverlay.isVisible());
+}
