@@ -315,9 +315,8 @@ void ChordPlayerEditor::rebuild()
 void ChordPlayerEditor::changeLanguage (int index)
 {
     panelface::setLanguage (processor, index);
-    const juce::ScopedLock scope (appPreferencesLock());
-    if (readPreferenceInt (preferenceKeys::language, -1) != index)
-        writePreference (preferenceKeys::language, index);
+    if (panelprefs::readInt (preferenceKeys::language, -1) != index)
+        panelprefs::store (preferenceKeys::language, index);
     rebuild();
 }
 
