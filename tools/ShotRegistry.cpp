@@ -20,6 +20,23 @@ bool registerShotView (const juce::String& name, ShotFactory factory)
     return true;
 }
 
+bool registerShotPainter (const juce::String& name, ShotPainter painter)
+{
+    struct PaintedView final : public juce::Component
+    {
+        PaintedView (ShotPainter p, ShotOptions o) : painter (std::move (p)), options (o) {}
+        void paint (juce::Graphics& g) override { painter (g, options); }
+
+        ShotPainter painter;
+        ShotOptions options;
+    };
+
+    return registerShotView (name, [painter] (const ShotOptions& options)
+    {
+        return std::unique_ptr<juce::Component> (std::make_unique<PaintedView> (painter, options));
+    });
+}
+
 ShotFactory findShotView (const juce::String& name)
 {
     const auto found = views().find (name);

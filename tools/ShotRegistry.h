@@ -24,6 +24,12 @@ using ShotFactory = std::function<std::unique_ptr<juce::Component> (const ShotOp
 */
 bool registerShotView (const juce::String& name, ShotFactory factory);
 
+/** Paints a view straight into the picture (the graphics context is in view pixels, width × height). */
+using ShotPainter = std::function<void (juce::Graphics&, const ShotOptions&)>;
+
+/** Registers a view that is only painted, with no component of its own. */
+bool registerShotPainter (const juce::String& name, ShotPainter painter);
+
 /** The factory of a view, or an empty function. */
 ShotFactory findShotView (const juce::String& name);
 

@@ -108,7 +108,10 @@ WidgetGallery::WidgetGallery()
     for (int i = 0; i < 3; ++i)
     {
         auto section = std::make_unique<SectionButton> (juce::String::charToString ((juce::juce_wchar) ('A' + i)));
-        section->setClickingTogglesState (true);
+        // As the panel builds them: filled with the accent when on.
+        section->getProperties().set ("solid", true);
+        section->setColour (juce::TextButton::textColourOnId, skin::palette.onAccent);
+        section->setColour (juce::TextButton::textColourOffId, i == 2 ? skin::palette.textDim : skin::palette.text);
         section->setToggleState (i == 0, juce::dontSendNotification);
         if (i < 2)
         {
@@ -214,8 +217,7 @@ void WidgetGallery::paint (juce::Graphics& g)
     g.fillAll (p.background);
 
     // Cards behind the groups.
-    const juce::Rectangle<float> cards[] { { 20, 20, 560, 420 }, { 600, 20, 460, 420 }, { 20, 460, 1040, 380 },
-                                           { 1080, 190, 200, 340 } };
+    const juce::Rectangle<float> cards[] { { 20, 20, 560, 420 }, { 600, 20, 460, 420 }, { 20, 460, 1040, 380 } };
     for (auto& card : cards)
     {
         if (p.raisedCards)
@@ -244,7 +246,9 @@ void WidgetGallery::paint (juce::Graphics& g)
         g.drawText (shown, x, y, 400, 20, juce::Justification::centredLeft, true);
     };
 
-    caption (utf8 (skin::builtInSkin (p.skinIndex).name) + (p.skinIndex == 12 ? " (custom)" : "") + "  #"
+    const auto skinName = p.skinIndex == skin::customSkinIndex ? t ("Свой")
+                                                               : utf8 (skin::builtInSkin (p.skinIndex).name);
+    caption (skinName + "  #"
                  + juce::String (p.skinIndex) + "  lang " + juce::String (currentLanguage()),
              40, 36);
     caption (t ("Стиль"), 620, 36);
@@ -252,7 +256,7 @@ void WidgetGallery::paint (juce::Graphics& g)
 
     // Chord tiles of every accent, normal and highlighted.
     const struct { int kind, variant; const char* main; const char* second; } tiles[] {
-        { 4, 7, "C", "I" }, { 3, 7, "Am", "vi" }, { 3, 6, "Bdim", "vii\xc2\xb0" }, { 5, 7, "Dsus4", "ii" },
+        { 4, 7, "C", "I" }, { 3, 7, "Am", "vi" }, { 3, 6, "Bdim", "vii°" }, { 5, 7, "Dsus4", "ii" },
         { 4, 7, "Gmaj7", "V" }, { 3, 7, "Em7", "iii" }, { 2, 7, "Fsus2", "IV" },
     };
     for (int i = 0; i < 7; ++i)
@@ -264,14 +268,19 @@ void WidgetGallery::paint (juce::Graphics& g)
     drawPanel (g, { 880, 490, 140, 64 }, p.controlRadius, p.sunken, {}, 0.0f);
     g.setColour (p.text);
     drawShrinkingText (g, t ("Поиск и избранное…"), { 730, 500, 120, 40 }, 16.0f, true, 9.0f);
-    g.setColour (p.onBackground);
+    g.setColour (p.textDim);
     drawShrinkingText (g, "sunken", { 890, 500, 120, 40 }, 14.0f, false, 9.0f);
+
+    // Tabs of style 2 sit on a dark strip that the panel paints.
+    if (p.tabStyle == 2)
+    {
+        g.setColour (p.headerFill);
+        g.fillRoundedRectangle (36.0f, 286.0f, 508.0f, 42.0f, p.cardRadius);
+    }
 
     g.setColour (p.text);
     g.setFont (makeUiFont (22.0f, false));
-    g.drawText (utf8 ("\xe2\x98\x85 \xe2\x98\x86 \xe2\x96\xbe \xe2\x87\xa9 \xe2\xac\x86 \xe2\x80\xb9 \xe2\x80\xba "
-                      "\xef\xbc\x8b \xf0\x9f\x94\x8d \xe2\x86\xba \xe2\x86\xbb \xe2\x88\x92\xc2\xbd \xc3\x97" "2 "
-                      "\xc3\xb7" "2"),
+    g.drawText (utf8 ("★ ☆ ▾ ⇩ ⬆ ‹ › ＋ 🔍 ↺ ↻ −½ ×2 ÷2"),
                 40, 580, 700, 36, juce::Justification::centredLeft, false);
 
     // Localised texts as the panel would show them, in regular and bold, and in capitals.
@@ -310,5 +319,18 @@ namespace
     const bool registered = registerShotView ("widgets", [] (const ShotOptions&)
     {
         return std::unique_ptr<juce::Component> (std::make_unique<WidgetGallery>());
+    });
+
+    // The chord tiles alone, larger: the tile painter in every accent, plain and highlighted.
+    const bool tilesRegistered = registerShotPainter ("tiles", [] (juce::Graphics& g, const ShotOptions& options)
+    {
+        g.fillAll (skin::palette.background);
+        const char* names[] { "C", "Am", "Bdim", "Dsus4", "F#m7b5", "Gmaj7(9)" };
+        const int kinds[][2] { { 4, 7 }, { 3, 7 }, { 3, 6 }, { 5, 7 }, { 3, 6 }, { 4, 7 } };
+        const auto w = (float) options.width / 6.0f;
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 6; ++i)
+                drawChordTile (g, { (float) i * w + 8.0f, 12.0f + (float) row * 120.0f, w - 16.0f, 100.0f },
+                               kinds[i][0], kinds[i][1], names[i], juce::String (i + 1), row == 1, 28.0f);
     });
 }

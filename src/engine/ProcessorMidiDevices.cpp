@@ -59,10 +59,7 @@ void ChordPlayerProcessor::openMidiOutDevice (int part, const juce::String& iden
     if (! rememberChoice)
         return;
 
-    const juce::ScopedLock scope (appPreferencesLock());
-    auto& preferences = appPreferences();
-    preferences.setValue (deviceKey ((int) p), deviceIds[p]);
-    preferences.saveIfNeeded();
+    writePreference (deviceKey ((int) p), deviceIds[p]);
 }
 
 void ChordPlayerProcessor::restoreMidiOutDevices()

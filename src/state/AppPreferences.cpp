@@ -98,3 +98,25 @@ int storedLanguage()
     const juce::ScopedLock scope (appPreferencesLock());
     return storedLanguage (appPreferences());
 }
+
+InterfacePreferences readInterfacePreferences (juce::PropertiesFile& file)
+{
+    namespace keys = preferenceKeys;
+    InterfacePreferences values;
+    values.language = storedLanguage (file);
+    values.appScale = file.getDoubleValue (keys::appScale, values.appScale);
+    values.pluginScale = file.getDoubleValue (keys::pluginScale, values.pluginScale);
+    values.skin = file.getIntValue (keys::skin, values.skin);
+    values.customSkin = file.getValue (keys::customSkin);
+    values.advanced = file.getBoolValue (keys::advanced, values.advanced);
+    values.folded = file.getIntValue (keys::folded, values.folded);
+    values.guideSeen = file.getBoolValue (keys::guideSeen, values.guideSeen);
+    values.updateSkipped = file.getValue (keys::updateSkipped);
+    return values;
+}
+
+InterfacePreferences readInterfacePreferences()
+{
+    const juce::ScopedLock scope (appPreferencesLock());
+    return readInterfacePreferences (appPreferences());
+}

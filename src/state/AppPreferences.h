@@ -56,3 +56,23 @@ int storedLanguage();
 
 /** The stored language of the given file, with the same range rule. */
 int storedLanguage (juce::PropertiesFile& file);
+
+/** What the interface keeps in the preferences file, each value with its default. */
+struct InterfacePreferences
+{
+    int language = 1;          // 0 to 7; anything else counts as 1
+    double appScale = 0.0;     // the standalone program; not positive: fit the display
+    double pluginScale = 0.0;  // the plug-ins; not positive: the processor uses 0.8
+    int skin = 0;              // 12 = custom
+    juce::String customSkin;   // six RRGGBB joined by ","
+    bool advanced = false;
+    int folded = 0;            // 1 sound, 2 drums, 4 automatic melody, 8 computer keyboard
+    bool guideSeen = false;
+    juce::String updateSkipped;
+};
+
+/** Every interface value of a preferences file, after a reload. */
+InterfacePreferences readInterfacePreferences (juce::PropertiesFile& file);
+
+/** The same for the shared preferences file. */
+InterfacePreferences readInterfacePreferences();

@@ -2,10 +2,12 @@
 
 #include "Painting.h"
 #include "Skin.h"
-#include "StepCombo.h"
 #include "UiTypefaces.h"
+#include "widgets/StepCombo.h"
 
 #include <localisation/localisation.h>
+
+#include <cmath>
 
 namespace
 {
@@ -446,6 +448,54 @@ juce::Label* CPLookAndFeel::createSliderTextBox (juce::Slider& slider)
     return label;
 }
 
+//==============================================================================
+juce::TextLayout CPLookAndFeel::tooltipLayout (const juce::String& text) const
+{
+    juce::AttributedString attributed;
+    attributed.setJustification (juce::Justification::centred);
+    attributed.append (text, makeUiFont (12.5f, false, language), findColour (juce::TooltipWindow::textColourId));
+
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f);
+    return layout;
+}
+
+juce::Rectangle<int> CPLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                                      juce::Rectangle<int> parentArea)
+{
+    const auto layout = tooltipLayout (tipText);
+    const auto w = (int) std::ceil (layout.getWidth() + 16.0f), h = (int) std::ceil (layout.getHeight() + 8.0f);
+    const auto x = screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24;
+    const auto y = screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6;
+    return juce::Rectangle<int> (x, y, w, h).constrainedWithin (parentArea);
+}
+
+void CPLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const auto& p = skin::palette;
+    const auto bounds = juce::Rectangle<int> (width, height).toFloat();
+    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds, 5.0f);
+    g.setColour (p.border);
+    g.drawRoundedRectangle (bounds.reduced (0.5f), 5.0f, 1.0f);
+    tooltipLayout (text).draw (g, bounds.reduced (8.0f, 4.0f));
+}
+
+juce::Font CPLookAndFeel::getAlertWindowTitleFont()
+{
+    return makeUiFont (17.0f, true, language);
+}
+
+juce::Font CPLookAndFeel::getAlertWindowMessageFont()
+{
+    return makeUiFont (15.0f, false, language);
+}
+
+juce::Font CPLookAndFeel::getAlertWindowFont()
+{
+    return makeUiFont (14.0f, false, language);
+}
+
 juce::Font CPLookAndFeel::getLabelFont (juce::Label& label)
 {
     return inLanguage (label.getFont(), language);
@@ -461,4 +511,11 @@ juce::Typeface::Ptr CPLookAndFeel::getTypefaceForFont (const juce::Font& font)
         return uiTypeface (face, font.isBold() || face == UiFace::sketch);
     }
     return juce::LookAndFeel_V4::getTypefaceForFont (font);
+}
+
+int uiLanguageOf (juce::Component& component)
+{
+    if (auto* own = dynamic_cast<CPLookAndFeel*> (&component.getLookAndFeel()))
+        return own->getLanguage();
+    return currentLanguage();
 }

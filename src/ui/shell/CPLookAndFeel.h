@@ -39,12 +39,26 @@ public:
                            juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
 
+    /** Tooltips and message boxes carry localised texts too: they are written in this look-and-feel's
+        typeface (the framework's own would fall back to the process default face and show boxes). */
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+
     /** Texts of labels and of fonts made without a typeface come in this look-and-feel's typeface too. */
     juce::Font getLabelFont (juce::Label&) override;
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
 private:
     void setColourTable();
+    juce::TextLayout tooltipLayout (const juce::String& text) const;
 
     int language;
 };
+
+/** The interface language a component paints in: its look-and-feel's when that is a CPLookAndFeel, else the
+    language in force on the calling thread. */
+int uiLanguageOf (juce::Component& component);

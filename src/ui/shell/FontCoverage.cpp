@@ -22,15 +22,24 @@ FontCoverage::FontCoverage (const juce::MemoryBlock& data)
     const auto numTables = read16 (bytes + 4);
     const juce::uint8* cmap = nullptr;
     size_t cmapSize = 0;
+    juce::uint32 unitsPerEm = 0;
+    int ascender = 0, descender = 0;
 
     for (juce::uint32 i = 0; i < numTables; ++i)
     {
         const auto record = 12 + (size_t) i * 16;
         if (record + 16 > size)
             return;
+        const auto offset = (size_t) read32 (bytes + record + 8);
+        if (std::memcmp (bytes + record, "head", 4) == 0 && offset + 20 <= size)
+            unitsPerEm = read16 (bytes + offset + 18);
+        if (std::memcmp (bytes + record, "hhea", 4) == 0 && offset + 8 <= size)
+        {
+            ascender = (juce::int16) read16 (bytes + offset + 4);
+            descender = (juce::int16) read16 (bytes + offset + 6);
+        }
         if (std::memcmp (bytes + record, "cmap", 4) == 0)
         {
-            const auto offset = (size_t) read32 (bytes + record + 8);
             const auto length = (size_t) read32 (bytes + record + 12);
             if (offset >= size)
                 return;
@@ -38,6 +47,9 @@ FontCoverage::FontCoverage (const juce::MemoryBlock& data)
             cmapSize = juce::jmin (length, size - offset);
         }
     }
+
+    if (unitsPerEm > 0 && ascender - descender > 0)
+        em = (float) unitsPerEm / (float) (ascender - descender);
 
     if (cmap == nullptr || cmapSize < 4)
         return;

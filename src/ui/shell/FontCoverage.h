@@ -17,6 +17,10 @@ public:
     explicit FontCoverage (const juce::MemoryBlock& fontFileData);
 
     bool covers (juce::juce_wchar character) const noexcept;
+
+    /** The em square's share of the height the framework scales a glyph of this file to (its ascender minus
+        descender); 1 when the file does not say. */
+    float emFraction() const noexcept { return em; }
     bool isEmpty() const noexcept { return count == 0; }
 
 private:
@@ -26,4 +30,5 @@ private:
 
     std::vector<bool> mapped;
     size_t count = 0;
+    float em = 1.0f;
 };

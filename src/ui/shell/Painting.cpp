@@ -121,18 +121,21 @@ void drawPanel (juce::Graphics& g, juce::Rectangle<float> r, float radius, juce:
         return;
     }
 
-    if (! fill.isTransparent())
+    const auto filled = ! fill.isTransparent();
+    const auto outlined = width > 0.0f && ! outline.isTransparent();
+    if (filled)
     {
         g.setColour (fill);
         g.fillRoundedRectangle (r, radius);
     }
-    if (width > 0.0f && ! outline.isTransparent())
+    if (outlined)
     {
         g.setColour (outline);
         g.drawRoundedRectangle (r.reduced (width * 0.5f), radius, width);
     }
 
-    if (p.backdropStyle == 3 && r.getWidth() > 14.0f && r.getHeight() > 14.0f)
+    // The glaze belongs to a box that is drawn at all: nothing to draw stays nothing in the glass skin too.
+    if ((filled || outlined) && p.backdropStyle == 3 && r.getWidth() > 14.0f && r.getHeight() > 14.0f)
     {
         const auto glazeDepth = juce::jmin (60.0f, 0.6f * r.getHeight());
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xb2ffffff), 0.0f, r.getY(),

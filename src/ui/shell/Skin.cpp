@@ -180,7 +180,13 @@ namespace skin
 
         std::array<juce::Colour, 6> colours;
         for (int i = 0; i < 6; ++i)
-            colours[(size_t) i] = juce::Colour ((juce::uint32) ("ff" + tokens[i].trim()).getHexValue32());
+        {
+            // Short tokens are padded to six digits first, so that "abc" is 000abc and still opaque; the bare
+            // prefix would shift a short token's digits into the alpha byte.
+            const auto token = tokens[i].trim();
+            const auto digits = token.length() < 6 ? token.paddedLeft ('0', 6) : token;
+            colours[(size_t) i] = juce::Colour ((juce::uint32) ("ff" + digits).getHexValue32());
+        }
         return colours;
     }
 

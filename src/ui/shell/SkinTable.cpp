@@ -5,15 +5,15 @@ namespace skin
     namespace
     {
         const std::array<Skin, numBuiltInSkins> skins {{
-            { "\xd0\x93\xd1\x80\xd0\xb0\xd1\x84\xd0\xb8\xd1\x82",
+            { "Графит",
               { 0xff141518, 0xff1f2024, 0xff2a2b30, 0xff34353b, 0xff3a3c43, 0xfff2f2f3, 0xff8d8f98, 0xff5fd068,
                 0xfff5c542, 0xff141518, 0xffeeeeee, 0xff1c1d20 },
               { 0xff6aa8ff, 0xffb592ff, 0xffff7d7d, 0xff5fd4c0 } },
-            { "\xd0\xa2\xd0\xb5\xd1\x82\xd1\x80\xd0\xb0\xd0\xb4\xd1\x8c",
+            { "Тетрадь",
               { 0xfff1e9dc, 0xfffbf7ee, 0xfffffdf8, 0xfff3ebdc, 0xff3a3735, 0xff1d1b1a, 0xff6b655c, 0xff2f9e2c,
                 0xfff2b800, 0xff1d1b1a, 0xfffffdf6, 0xff1d1b1a },
               { 0xff3772e0, 0xffa53fd0, 0xffe23b30, 0xff27b3a8 } },
-            { "\xd0\xa1\xd1\x82\xd1\x83\xd0\xb4\xd0\xb8\xd1\x8f",
+            { "Студия",
               { 0xffe9ebef, 0xffffffff, 0xfff4f5f8, 0xffe9ebf1, 0xffd6d9e0, 0xff1c1e24, 0xff6b7080, 0xff4f46e5,
                 0xfff59e0b, 0xffffffff, 0xffffffff, 0xff23252c },
               { 0xff3b82f6, 0xff8b5cf6, 0xffef4444, 0xff14b8a6 } },

@@ -99,6 +99,21 @@ namespace
         return c < 0x20 || c == 0x7f || c == 0xa0 || c == 0x200b || juce::CharacterFunctions::isWhitespace (c);
     }
 
+    /** The em size every file's glyphs are brought to in a family (in the framework's unit height), and the
+        family's ascent: files scale their glyphs to different shares of the height, and a fallback glyph must
+        match the family's own letters. */
+    std::pair<float, float> emAndAscentOf (UiFace face)
+    {
+        switch (face)
+        {
+            case UiFace::japanese: return { 1.0f, 0.88f };
+            case UiFace::chinese:  return { 0.92f, 0.84f };
+            case UiFace::sketch:
+            case UiFace::latin:    break;
+        }
+        return { loadedFile (dejaVu).coverage.emFraction(), 0.0f };
+    }
+
     /** A typeface that takes each character from the first of its files that has it. */
     class FallbackTypeface final : public juce::CustomTypeface
     {
@@ -109,6 +124,10 @@ namespace
             auto primaryAscent = 0.8f;
             if (auto primary = loadedFile (chain.front()).typeface)
                 primaryAscent = primary->getAscent();
+            const auto [emSize, familyAscent] = emAndAscentOf (face);
+            targetEm = emSize;
+            if (familyAscent > 0.0f)
+                primaryAscent = familyAscent;
             setCharacteristics (familyNames[(int) face], primaryAscent, isBold, false, ' ');
         }
 
@@ -152,13 +171,16 @@ namespace
 
             juce::Path outline;
             source->typeface->getOutlineForGlyph (glyphNumbers.getFirst(), outline);
-            addGlyph (character, outline, offsets[1]);
+            const auto scale = targetEm / source->coverage.emFraction();
+            outline.applyTransform (juce::AffineTransform::scale (scale));
+            addGlyph (character, outline, offsets[1] * scale);
             return true;
         }
 
     private:
         UiFace face;
         std::vector<FontFile> chain;
+        float targetEm = 1.0f;
     };
 }
 

@@ -1,8 +1,9 @@
 #include "SearchPicker.h"
 
-#include "Favourites.h"
-#include "Painting.h"
-#include "Skin.h"
+#include "../CPLookAndFeel.h"
+#include "../Favourites.h"
+#include "../Painting.h"
+#include "../Skin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <localisation/localisation.h>
@@ -15,13 +16,15 @@ namespace
     }
 }
 
-SearchPicker::SearchPicker (std::vector<PickerEntry> entriesToShow, int selected, std::function<void (int)> pickFunction)
-    : entries (std::move (entriesToShow)), onPick (std::move (pickFunction)), selectedId (selected)
+SearchPicker::SearchPicker (std::vector<PickerEntry> entriesToShow, int selected,
+                            std::function<void (int)> pickFunction)
+    : entries (std::move (entriesToShow)), onPick (std::move (pickFunction)), selectedId (selected),
+      language (currentLanguage())
 {
     const auto& p = skin::palette;
 
-    searchField.setTextToShowWhenEmpty (localise ("\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba\xe2\x80\xa6"), p.textDim);
-    searchField.setFont (makeUiFont (15.0f, false));
+    searchField.setTextToShowWhenEmpty (localise ("Поиск…"), p.textDim);
+    searchField.setFont (makeUiFont (15.0f, false, language));
     searchField.setColour (juce::TextEditor::backgroundColourId, p.control);
     searchField.setColour (juce::TextEditor::textColourId, p.text);
     searchField.setColour (juce::TextEditor::outlineColourId, p.border);
@@ -53,6 +56,13 @@ SearchPicker::~SearchPicker()
         onDismiss();
 }
 
+void SearchPicker::setLanguage (int languageToUse)
+{
+    language = languageToUse;
+    searchField.applyFontToAllText (makeUiFont (15.0f, false, language));
+    list.repaint();
+}
+
 int SearchPicker::launchHeight (int parentHeight, int pickerHeight) noexcept
 {
     return parentHeight - 48 < pickerHeight ? juce::jmax (200, parentHeight - 48) : pickerHeight;
@@ -64,6 +74,7 @@ void SearchPicker::launch (std::unique_ptr<SearchPicker> picker, juce::Component
     if (parent == nullptr)
         parent = anchor.getTopLevelComponent();
 
+    picker->setLanguage (uiLanguageOf (anchor));
     picker->setSize (picker->getWidth(), launchHeight (parent->getHeight(), picker->getHeight()));
     const auto area = parent->getLocalArea (nullptr, anchor.getScreenBounds());
     juce::CallOutBox::launchAsynchronously (std::move (picker), area, parent);
@@ -86,8 +97,8 @@ std::vector<SearchPicker::Row> SearchPicker::buildRows (const std::vector<Picker
             if (! isFavourite (entries[i], favourites))
                 continue;
             if (! headed)
-                rows.push_back ({ true, juce::String::fromUTF8 ("\xe2\x98\x85 ")
-                                            + localise ("\xd0\x98\xd0\xb7\xd0\xb1\xd1\x80\xd0\xb0\xd0\xbd\xd0\xbd\xd0\xbe\xd0\xb5"),
+                rows.push_back ({ true, juce::String::fromUTF8 ("★ ")
+                                            + localise ("Избранное"),
                                   -1 });
             headed = true;
             rows.push_back ({ false, entries[i].text, (int) i });
@@ -155,7 +166,7 @@ void SearchPicker::paintListBoxItem (int rowNumber, juce::Graphics& g, int width
     if (row.heading)
     {
         g.setColour (p.accent);
-        g.setFont (makeUiFont (12.0f, true));
+        g.setFont (makeUiFont (12.0f, true, language));
         g.drawText (row.text, 8, 0, width - 16, height, juce::Justification::bottomLeft, true);
         return;
     }
@@ -173,13 +184,13 @@ void SearchPicker::paintListBoxItem (int rowNumber, juce::Graphics& g, int width
     {
         const auto favourite = favouriteIds().contains (entry.favouriteKey);
         g.setColour (favourite ? p.accent2 : p.textDim.withAlpha ((juce::uint8) 0x80));
-        g.setFont (makeUiFont (15.0f, false));
-        g.drawText (juce::String::fromUTF8 (favourite ? "\xe2\x98\x85" : "\xe2\x98\x86"), 4, 0, 22, height,
+        g.setFont (makeUiFont (15.0f, false, language));
+        g.drawText (juce::String::fromUTF8 (favourite ? "★" : "☆"), 4, 0, 22, height,
                     juce::Justification::centred, false);
     }
 
     g.setColour (p.text);
-    g.setFont (makeUiFont (14.0f, current));
+    g.setFont (makeUiFont (14.0f, current, language));
     g.drawFittedText (entry.text, 30, 0, width - 36, height, juce::Justification::centredLeft, 1, 0.8f);
 }
 

@@ -43,6 +43,9 @@ public:
     /** Called from the destructor, however the picker closes. */
     std::function<void()> onDismiss;
 
+    /** The language whose typeface the picker writes in (that of the component it is launched from). */
+    void setLanguage (int languageToUse);
+
     const std::vector<Row>& getRows() const noexcept { return rows; }
     juce::TextEditor& getSearchField() noexcept { return searchField; }
 
@@ -75,6 +78,7 @@ private:
     juce::ListBox list;
     std::function<void (int)> onPick;
     int selectedId = -1;
+    int language;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SearchPicker)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SearchPicker)
