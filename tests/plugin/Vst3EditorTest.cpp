@@ -88,6 +88,7 @@ TEST (Vst3Editor, OpensAtTheProcessorScaleInAHostWindow)
     {
         const auto image = grabScreen (editor->getWidth(), editor->getHeight());
         ASSERT_TRUE (image.isValid());
+        juce::File (folder).createDirectory();
         const auto file = juce::File (folder).getChildFile ("vst3-editor.png");
         file.deleteFile();
         juce::FileOutputStream out (file);
