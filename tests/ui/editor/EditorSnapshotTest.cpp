@@ -40,7 +40,7 @@ TEST (EditorSnapshot, PaintsTheWholeEditorAtEveryScale)
     EXPECT_EQ (image.getHeight(), 688);
 
     // The window colour shows at the corner, a card inside the header.
-    EXPECT_EQ (image.getPixelAt (1, 1).withAlpha (1.0f), skin::builtInSkin (0).colours[0] == 0 ? juce::Colour() : juce::Colour (skin::builtInSkin (0).colours[0]));
+    EXPECT_EQ (image.getPixelAt (1, 1).withAlpha (1.0f), juce::Colour (skin::builtInSkin (0).colours[0]));
     EXPECT_NE (image.getPixelAt (400, 40), image.getPixelAt (1, 1));
 
     const auto folder = juce::SystemStats::getEnvironmentVariable ("QUORVELLE_SHOTS_DIR", {});
@@ -51,7 +51,7 @@ TEST (EditorSnapshot, PaintsTheWholeEditorAtEveryScale)
     out.createDirectory();
     for (const float scale : { 0.5f, 0.8f, 1.3f })
         for (const int skinIndex : { 0, 1, 10 })
-            for (const int language : { 1, 0, 6 })
+            for (const int language : { 1, 0, 6, 7 })
             {
                 const auto name = "editor-s" + juce::String (scale, 1) + "-skin" + juce::String (skinIndex) + "-lang"
                                   + juce::String (language) + ".png";
