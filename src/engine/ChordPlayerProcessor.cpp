@@ -245,8 +245,9 @@ double ChordPlayerProcessor::getTailLengthSeconds() const { return 2.0; }
 bool ChordPlayerProcessor::acceptsMidi() const { return true; }
 bool ChordPlayerProcessor::producesMidi() const { return true; }
 
-juce::AudioProcessorEditor* ChordPlayerProcessor::createEditor() { return nullptr; }
-bool ChordPlayerProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* createChordPlayerEditor (ChordPlayerProcessor&);
+juce::AudioProcessorEditor* ChordPlayerProcessor::createEditor() { return createChordPlayerEditor (*this); }
+bool ChordPlayerProcessor::hasEditor() const { return true; }
 
 int ChordPlayerProcessor::getNumPrograms() { return 1; }
 int ChordPlayerProcessor::getCurrentProgram() { return 0; }
