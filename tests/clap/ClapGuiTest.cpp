@@ -14,6 +14,9 @@ TEST (ClapGui, EditorEmbedsInAHostWindowAndResizesWithinItsLimits)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "no display";
 
+    // Hosts keep X errors from ending the process; without a window manager the framework meets a few.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
     ClapModule module (QUORVELLE_CLAP_MODULE);
     TestHost host;
     Instance instance (module, host);

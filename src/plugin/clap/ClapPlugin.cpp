@@ -35,6 +35,25 @@ namespace clapwrapper
             name.copyToUTF8 (destination, clap::nameSize);
         }
 
+        /** Runs a host call that may allocate much (creation, activation, states, the editor): running out of
+            memory fails the call instead of ending the host. */
+        template <typename Call>
+        bool guarded (Call&& call) noexcept
+        {
+            try
+            {
+                return call();
+            }
+            catch (...)
+            {
+                return false;
+            }
+        }
+
+        /** The largest part of a block the processor is prepared for; hosts that announce more get their
+            blocks in parts of this size. */
+        constexpr std::uint32_t maximumPartFrames = 65536;
+
         std::uint32_t eventCountOf (const clap::input_events* events) noexcept
         {
             if (events == nullptr || events->size == nullptr || events->get == nullptr)
@@ -50,10 +69,10 @@ namespace clapwrapper
         plugin.desc = &descriptor;
         plugin.plugin_data = this;
 
-        plugin.init = [] (const clap::plugin* p) { return of (p).init(); };
+        plugin.init = [] (const clap::plugin* p) { return guarded ([p] { return of (p).init(); }); };
         plugin.destroy = [] (const clap::plugin* p) { delete &of (p); };
         plugin.activate = [] (const clap::plugin* p, double rate, std::uint32_t minFrames, std::uint32_t maxFrames)
-        { return of (p).activate (rate, minFrames, maxFrames); };
+        { return guarded ([=] { return of (p).activate (rate, minFrames, maxFrames); }); };
         plugin.deactivate = [] (const clap::plugin* p) { of (p).deactivate(); };
         plugin.start_processing = [] (const clap::plugin* p) { return of (p).active; };
         plugin.stop_processing = [] (const clap::plugin*) {};
@@ -123,7 +142,7 @@ namespace clapwrapper
             return false;
 
         sampleRate = rate;
-        maximumFrames = juce::jmin (maxFrames, (std::uint32_t) std::numeric_limits<int>::max() / 4);
+        maximumFrames = juce::jmin (maxFrames, maximumPartFrames);
 
         const auto channelCount = juce::jmax (2, processor->getTotalNumInputChannels(),
                                               processor->getTotalNumOutputChannels());
@@ -462,8 +481,8 @@ namespace clapwrapper
         };
 
         static const clap::plugin_state state {
-            [] (const clap::plugin* p, const clap::ostream* stream) { return of (p).saveState (stream); },
-            [] (const clap::plugin* p, const clap::istream* stream) { return of (p).loadState (stream); },
+            [] (const clap::plugin* p, const clap::ostream* stream) { return guarded ([=] { return of (p).saveState (stream); }); },
+            [] (const clap::plugin* p, const clap::istream* stream) { return guarded ([=] { return of (p).loadState (stream); }); },
         };
 
         static const clap::plugin_latency latencyTable {
@@ -503,7 +522,8 @@ namespace clapwrapper
                 *isFloating = false;
                 return true;
             },
-            [] (const clap::plugin* p, const char* api, bool isFloating) { return of (p).gui->create (api, isFloating); },
+            [] (const clap::plugin* p, const char* api, bool isFloating)
+            { return guarded ([=] { return of (p).gui->create (api, isFloating); }); },
             [] (const clap::plugin* p) { of (p).gui->destroy(); },
             [] (const clap::plugin*, double) { return false; },
             [] (const clap::plugin* p, std::uint32_t* width, std::uint32_t* height)
