@@ -4,6 +4,31 @@
 
 namespace clapwrapper
 {
+    namespace
+    {
+        /** X11 sizes are physical pixels; the editor's are logical ones, scaled by the display's factor. */
+        double displayScale (const juce::Component& editor)
+        {
+            if (auto* peer = editor.getPeer())
+                return juce::jmax (0.25, peer->getPlatformScaleFactor());
+
+            if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+                return juce::jmax (0.25, display->scale);
+
+            return 1.0;
+        }
+
+        std::uint32_t toHost (int logical, double scale)
+        {
+            return (std::uint32_t) juce::jmax (1, juce::roundToInt (logical * scale));
+        }
+
+        int fromHost (std::uint32_t physical, double scale)
+        {
+            return juce::jmax (1, juce::roundToInt (juce::jmin (physical, (std::uint32_t) 1 << 16) / scale));
+        }
+    }
+
     ClapGui::ClapGui (juce::AudioProcessor& p, const clap::host& h) : processor (p), host (h)
     {
         if (host.get_extension != nullptr)
@@ -60,8 +85,9 @@ namespace clapwrapper
         if (editor == nullptr)
             return false;
 
-        width = (std::uint32_t) juce::jmax (1, editor->getWidth());
-        height = (std::uint32_t) juce::jmax (1, editor->getHeight());
+        const auto scale = displayScale (*editor);
+        width = toHost (editor->getWidth(), scale);
+        height = toHost (editor->getHeight(), scale);
         return true;
     }
 
@@ -99,8 +125,9 @@ namespace clapwrapper
         if (editor == nullptr || ! editor->isResizable())
             return false;
 
-        auto w = (int) juce::jmin (width, (std::uint32_t) 1 << 15);
-        auto h = (int) juce::jmin (height, (std::uint32_t) 1 << 15);
+        const auto scale = displayScale (*editor);
+        auto w = fromHost (width, scale);
+        auto h = fromHost (height, scale);
 
         if (auto* constrainer = editor->getConstrainer())
         {
@@ -114,8 +141,8 @@ namespace clapwrapper
                 h = juce::jmax (1, juce::roundToInt (w / aspect));
         }
 
-        width = (std::uint32_t) juce::jmax (1, w);
-        height = (std::uint32_t) juce::jmax (1, h);
+        width = toHost (w, scale);
+        height = toHost (h, scale);
         return true;
     }
 
@@ -126,13 +153,17 @@ namespace clapwrapper
 
         auto w = width;
         auto h = height;
+        std::uint32_t currentW = 0, currentH = 0;
+        getSize (currentW, currentH);
+
         if (editor->isResizable())
             adjustSize (w, h);
-        else if (w != (std::uint32_t) editor->getWidth() || h != (std::uint32_t) editor->getHeight())
+        else if (w != currentW || h != currentH)
             return false;
 
+        const auto scale = displayScale (*editor);
         const juce::ScopedValueSetter<bool> resizing (hostResizing, true);
-        editor->setSize ((int) w, (int) h);
+        editor->setSize (fromHost (w, scale), fromHost (h, scale));
         return w == width && h == height;
     }
 
@@ -171,6 +202,7 @@ namespace clapwrapper
         if (! wasResized || hostResizing || hostGui == nullptr || hostGui->request_resize == nullptr)
             return;
 
-        hostGui->request_resize (&host, (std::uint32_t) component.getWidth(), (std::uint32_t) component.getHeight());
+        const auto scale = displayScale (component);
+        hostGui->request_resize (&host, toHost (component.getWidth(), scale), toHost (component.getHeight(), scale));
     }
 }
