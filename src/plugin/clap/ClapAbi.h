@@ -266,7 +266,6 @@ namespace clap
         inline constexpr const char* extGui = "clap.gui";
         inline constexpr const char* extTimerSupport = "clap.timer-support";
         inline constexpr const char* extPosixFdSupport = "clap.posix-fd-support";
-        inline constexpr const char* extThreadCheck = "clap.thread-check";
 
         inline constexpr const char* portStereo = "stereo";
 
@@ -420,12 +419,6 @@ namespace clap
             bool (*register_fd) (const host*, int fd, std::uint32_t flags);
             bool (*modify_fd) (const host*, int fd, std::uint32_t flags);
             bool (*unregister_fd) (const host*, int fd);
-        };
-
-        struct host_thread_check
-        {
-            bool (*is_main_thread) (const host*);
-            bool (*is_audio_thread) (const host*);
         };
 
         //==============================================================================
