@@ -649,7 +649,10 @@ TEST (ClapEventLoop, TheFrameworksDescriptorsGoToTheHostAndComeBack)
         ASSERT_TRUE (instance.initialised);
         EXPECT_FALSE (host.fds.empty()) << "the message queue's descriptor was not registered";
         EXPECT_TRUE (host.timers.empty()) << "a timer is only needed without fd support";
-        host.pump (instance.plugin, 50);
+
+        // The processor's timers post messages to the framework's queue, whose descriptor then turns ready.
+        host.pump (instance.plugin, 300);
+        EXPECT_GT (host.readyFds, 0);
 
         // A second instance shares the loop; the first one's end hands it over.
         auto second = std::make_unique<Instance> (module, host);

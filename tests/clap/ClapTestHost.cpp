@@ -231,7 +231,10 @@ namespace claptest
 
             for (const auto& p : polled)
                 if ((p.revents & (POLLIN | POLLERR | POLLHUP)) != 0 && fdExtension != nullptr && fds.count (p.fd) > 0)
+                {
+                    ++readyFds;
                     fdExtension->on_fd (plugin, p.fd, clap::fdRead);
+                }
 
             if (timerExtension != nullptr)
             {

@@ -81,6 +81,8 @@ namespace claptest
         int callbackRequests = 0;
         std::set<int> fds;
         int fdsEverRegistered = 0;
+        /** How often pump found a registered descriptor ready and called the plug-in's on_fd. */
+        int readyFds = 0;
         std::map<clap::id, std::uint32_t> timers;
         int timersEverRegistered = 0;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
