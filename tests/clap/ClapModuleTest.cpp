@@ -548,8 +548,25 @@ TEST_F (ClapPlugin, PlaysTheSameSongAsTheVst3Module)
     settings.sampleRate = sampleRate;
     settings.blockSize = (int) maxFrames;
     settings.numBlocks = numBlocks;
+    // Each side first takes the settings in while stopped and lets its loaders prepare the sounds they ask
+    // for and its message thread compose the melody, so that both renders start from the same song. The VST3
+    // module runs the framework's message thread of its own; the CLAP module's runs when the host serves it.
+    const auto settle = [] { juce::Thread::sleep (1500); };
+
+    testsupport::RenderSettings preroll = settings;
+    preroll.numBlocks = 4;
+    playHead.isPlaying = false;
+    testsupport::render (*vst3, playHead, preroll);
+    settle();
+    playHead.isPlaying = true;
     const auto viaVst3 = testsupport::render (*vst3, playHead, settings, vst3Input);
 
+    ASSERT_TRUE (instance->activate (sampleRate, maxFrames));
+    InputEvents settingsOnly;
+    sendMidiToHost (settingsOnly);
+    render (4, 120.0, false, &settingsOnly);
+    host.pump (instance->plugin, 1500);
+    instance->deactivate();
     ASSERT_TRUE (instance->activate (sampleRate, maxFrames));
     const auto viaClap = render (numBlocks, 120.0, true, &clapInput);
 

@@ -327,7 +327,8 @@ namespace claptest
 
             auto n = std::min<std::uint64_t> (size, from.bytes.size() - from.position);
             n = std::min<std::uint64_t> (n, 5000);
-            std::memcpy (buffer, from.bytes.data() + from.position, n);
+            if (n > 0)
+                std::memcpy (buffer, from.bytes.data() + from.position, n);
             from.position += n;
             return (std::int64_t) n;
         };
