@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-/*  The part of the CLAP 1.x plug-in interface that Quorvelle uses, declared from its public specification.
+/*  The part of the CLAP 1.x plug-in interface that Quorvelle uses, declared from the published interface.
     Everything here is a plain C layout shared with the host: field order, types and padding are the ABI, and the
     function-pointer tables list their entries in the order the interface defines. Nothing may be reordered. */
 namespace clap
