@@ -70,7 +70,9 @@ Result analyseSamples (std::vector<float> samples, double sampleRate, const Hint
 
     // The later runs depend on the first only through its phase, and none reads the key, so decoding them all
     // here is the same as decoding around the name's key.
-    const auto decoding = decodeChords (score, first, n, beatTimes, hints.tempoKnown, hints.tempo);
+    // A hint that is no usable number (a MIDI tempo read as infinite) gives no downbeat bonus.
+    const auto decoding = decodeChords (score, first, n, beatTimes, hints.tempoKnown && isUsableTempo (hints.tempo),
+                                        hints.tempo);
 
     // A key written in the name replaces the audio estimate only now, after the first decoding took its scale.
     const bool keyFromTheName = keyFromName (tokens, result);
@@ -78,7 +80,7 @@ Result analyseSamples (std::vector<float> samples, double sampleRate, const Hint
     result.chordVocabulary = decoding.chordVocabulary;
 
     auto grid = layBarGrid (decoding.path, decoding.phase, n, beats.treble, first, beatTimes);
-    result.downbeats = grid.downbeats;
+    result.downbeats = std::move (grid.downbeats);
     result.startTime = grid.startTime;
     result.gridBars = grid.gridBars;
 
@@ -91,7 +93,8 @@ Result analyseSamples (std::vector<float> samples, double sampleRate, const Hint
 
     if (! parts.fallback)
     {
-        const bool turnAllowed = phraseTurnAllowed ((int) grid.halfBars.size(), hints.tempoKnown, hints.gridFromStart);
+        const bool turnAllowed = phraseTurnAllowed ((int) grid.halfBars.size(), hints.tempoKnown,
+                                                    hints.gridFromStart);
 
         for (auto& loop : parts.loops)
             rotateToPhraseStart (loop, result.key, result.mode, turnAllowed);

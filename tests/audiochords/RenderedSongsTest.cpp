@@ -74,6 +74,16 @@ namespace
     }
 
     const std::vector<std::array<int, 3>> oneFiveSixFour { { 0, 0, 0 }, { 4, 0, 0 }, { 5, 0, 0 }, { 3, 0, 0 } };
+
+    // What both renders of C G Am F at 100 BPM must give: the key, the tempo within 2 % and the four-bar chain.
+    void expectOneFiveSixFourInC (const audiochords::Result& result)
+    {
+        EXPECT_EQ (result.key, 0);
+        EXPECT_EQ (result.mode, 0);
+        EXPECT_NEAR (result.tempo, 100.0, 2.0);
+        EXPECT_EQ (slotsOf (result.progression), oneFiveSixFour);
+        EXPECT_EQ (result.bars, 4);
+    }
 }
 
 TEST (RenderedSongs, PianoAndBassLoopGivesKeyTempoAndChain)
@@ -86,11 +96,7 @@ TEST (RenderedSongs, PianoAndBassLoopGivesKeyTempoAndChain)
 
     const auto result = audiochords::analyseSamples (std::move (samples), sampleRate, {});
     ASSERT_TRUE (result.ok) << result.error;
-    EXPECT_EQ (result.key, 0);
-    EXPECT_EQ (result.mode, 0);
-    EXPECT_NEAR (result.tempo, 100.0, 2.0);
-    EXPECT_EQ (slotsOf (result.progression), oneFiveSixFour);
-    EXPECT_EQ (result.bars, 4);
+    expectOneFiveSixFourInC (result);
     EXPECT_EQ (result.loopBars, 4);
     EXPECT_GE (result.loopCoverage, 0.9);
     EXPECT_EQ (result.parts.size(), result.partStarts.size());
@@ -117,11 +123,7 @@ TEST (RenderedSongs, LongSongStartingOnTheSixthTurnsToThePhraseStart)
 
     const auto result = audiochords::analyseSamples (std::move (samples), sampleRate, {});
     ASSERT_TRUE (result.ok) << result.error;
-    EXPECT_EQ (result.key, 0);
-    EXPECT_EQ (result.mode, 0);
-    EXPECT_NEAR (result.tempo, 100.0, 2.0);
-    EXPECT_EQ (slotsOf (result.progression), oneFiveSixFour);
-    EXPECT_EQ (result.bars, 4);
+    expectOneFiveSixFourInC (result);
 
     // Turned by two bars: the part starts on a C bar, 4.8 s after an Am bar.
     const double phase = std::fmod (result.startTime - 4.8, 9.6);

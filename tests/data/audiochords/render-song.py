@@ -8,7 +8,8 @@ chosen rate. Beside the audio it can write the ground truth: a chord .lab file (
 file (time and position in the bar).
 
     render-song.py OUT.wav --chords C,G,Am,F --bars 32 --bpm 100 [--start 2] [--band] [--rate 11025]
-                   [--detune 50] [--noise 20] [--reverb] [--truth PREFIX]
+                   [--detune 50] [--noise 20] [--reverb] [--truth PREFIX] [--key C:major]
+    render-song.py OUT.wav --sections "C,G,Am,F*16;F,G,C*8" ...
 
 --start turns the chart so that the song begins on that chord (Am F C G for --start 2 of C,G,Am,F).
 """
@@ -43,15 +44,14 @@ def voicing(root, shape):
     return [60 + root + interval if root + interval < 12 else 48 + root + interval for interval in SHAPES[shape]]
 
 
-def write_midi(path, chart, bars, bpm, band):
+def write_midi(path, song, bpm, band):
     events = []
 
     def note(tick, length, channel, pitch, velocity):
         events.append((tick, 1, mido.Message("note_on", channel=channel, note=pitch, velocity=velocity)))
         events.append((tick + length, 0, mido.Message("note_off", channel=channel, note=pitch, velocity=0)))
 
-    for bar in range(bars):
-        root, shape = chart[bar % len(chart)]
+    for bar, (root, shape) in enumerate(song):
         for position in range(4):
             tick = (bar * 4 + position) * TICKS
             for pitch in voicing(root, shape):
@@ -83,23 +83,25 @@ def write_midi(path, chart, bars, bpm, band):
     midi.save(path)
 
 
-def write_truth(prefix, chart, bars, bpm, key):
+def write_truth(prefix, song, starts, bpm, key):
     beat = 60.0 / bpm
+    bars = len(song)
     with open(prefix + ".lab", "w") as lab:
-        for bar in range(bars):
-            root, shape = chart[bar % len(chart)]
+        for bar, (root, shape) in enumerate(song):
             lab.write("%.6f %.6f %s:%s\n" % (bar * 4 * beat, (bar + 1) * 4 * beat, LAB_NAMES[root], LAB_SHAPES[shape]))
     with open(prefix + ".beats", "w") as beats:
         for b in range(bars * 4):
             beats.write("%.6f %d\n" % (b * beat, b % 4 + 1))
     with open(prefix + ".txt", "w") as info:
-        info.write("key %s\ntempo %g\nbars %d\nloop %d\n" % (key, bpm, bars, len(chart)))
+        info.write("key %s\ntempo %g\nbars %d\nparts %s\n" % (key, bpm, bars, " ".join("%.6f" % (s * 4 * beat)
+                                                                                     for s in starts)))
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("out")
-    parser.add_argument("--chords", required=True)
+    parser.add_argument("--chords", default=None)
+    parser.add_argument("--sections", default=None, help="parts as CHORDS*BARS;CHORDS*BARS, e.g. C,G,Am,F*16;F,G*8")
     parser.add_argument("--bars", type=int, default=32)
     parser.add_argument("--bpm", type=float, default=100.0)
     parser.add_argument("--start", type=int, default=0)
@@ -112,14 +114,20 @@ def main():
     parser.add_argument("--truth", default=None)
     args = parser.parse_args()
 
-    chart = [parse_chord(c) for c in args.chords.split(",")]
-    chart = chart[args.start:] + chart[:args.start]
-    seconds = args.bars * 4 * 60.0 / args.bpm
+    sections = args.sections.split(";") if args.sections else ["%s*%d" % (args.chords, args.bars)]
+    song, starts = [], []
+    for section in sections:
+        chords, bars = section.split("*")
+        chart = [parse_chord(c) for c in chords.split(",")]
+        chart = chart[args.start:] + chart[:args.start]
+        starts.append(len(song))
+        song += [chart[bar % len(chart)] for bar in range(int(bars))]
+    seconds = len(song) * 4 * 60.0 / args.bpm
 
     with tempfile.TemporaryDirectory() as tmp:
         mid = os.path.join(tmp, "song.mid")
         wide = os.path.join(tmp, "song.wav")
-        write_midi(mid, chart, args.bars, args.bpm, args.band)
+        write_midi(mid, song, args.bpm, args.band)
         subprocess.run(["fluidsynth", "-ni", "-q", "-g", "0.6", "-r", "44100", "-F", wide, SOUNDFONT, mid],
                        check=True, stdout=subprocess.DEVNULL)
         effects = ["trim", "0", "%.6f" % seconds]
@@ -136,7 +144,7 @@ def main():
             noise = os.path.join(tmp, "noise.wav")
             mixed = os.path.join(tmp, "mixed.wav")
             level = rms / (10.0 ** (args.noise / 20.0)) * 1.732  # uniform white noise: peak = RMS * sqrt(3)
-            subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", noise, "synth", "%.6f" % seconds,
+            subprocess.run(["sox", "-R", "-n", "-r", "44100", "-c", "2", noise, "synth", "%.6f" % seconds,
                             "whitenoise", "vol", "%.6f" % level], check=True)
             subprocess.run(["sox", "-m", wide, noise, mixed], check=True)
             source = mixed
@@ -144,7 +152,7 @@ def main():
                        + ["norm", "-3"], check=True)
 
     if args.truth:
-        write_truth(args.truth, chart, args.bars, args.bpm, args.key)
+        write_truth(args.truth, song, starts, args.bpm, args.key)
 
 
 if __name__ == "__main__":
