@@ -189,3 +189,33 @@ TEST (AnalyseSamples, AnalysesSideBySideGiveTheSameResultAsAlone)
 
     EXPECT_NEAR (alone.tempo, 112.0, 0.02 * 112.0);
 }
+
+TEST (AnalyseSamples, AKeyFromTheNameChangesNeitherTheChordsNorIsReCheckedByTheLoop)
+{
+    const auto samples = clicksOverChords (112.0, 40.0); // C F G Am, a bar each
+    audiochords::Hints hints;
+    const auto plain = audiochords::analyseSamples (samples, rate, hints);
+    ASSERT_TRUE (plain.ok) << plain.error;
+    EXPECT_EQ (plain.loopBars, 4);
+
+    hints.name = "demo in Ebm";
+    const auto named = audiochords::analyseSamples (samples, rate, hints);
+    ASSERT_TRUE (named.ok) << named.error;
+    EXPECT_EQ (named.key, 3);
+    EXPECT_EQ (named.mode, 1);
+
+    // The decoding kept the audio's scale: the same chords over time, only spelled in the other key.
+    ASSERT_EQ (named.segments.size(), plain.segments.size());
+    for (size_t i = 0; i < plain.segments.size(); ++i)
+    {
+        EXPECT_EQ (named.segments[i].root, plain.segments[i].root);
+        EXPECT_EQ (named.segments[i].quality, plain.segments[i].quality);
+    }
+    EXPECT_EQ (named.chordVocabulary, plain.chordVocabulary);
+    const auto rootOf = [] (const audiochords::Result& result, int i)
+    { return theory::pitchClass (result.key + result.progression.slots[(size_t) i].rootSemi); };
+
+    ASSERT_EQ (named.progression.count, plain.progression.count);
+    for (int i = 0; i < plain.progression.count; ++i)
+        EXPECT_EQ (rootOf (named, i), rootOf (plain, i));
+}
