@@ -1,7 +1,13 @@
 #include "AnalyseSamples.h"
 
+#include "BarGrid.h"
 #include "BeatTracking.h"
+#include "ChainBuilding.h"
+#include "ChordCandidates.h"
+#include "ChordDecoding.h"
 #include "KeyEstimation.h"
+#include "PhraseStart.h"
+#include "RepeatedParts.h"
 #include "SpectralFrontEnd.h"
 #include "TempoEstimation.h"
 
@@ -55,20 +61,55 @@ Result analyseSamples (std::vector<float> samples, double sampleRate, const Hint
 
     const auto keyScores = estimateKey (front.chroma, result);
 
-    //==============================================================================
-    // LATER STAGES, PART 1: chord candidates and scoring, then the first decoding. They take the key mask from
-    // the key estimated from the audio (result.key, result.mode as they stand here), the beat chroma (beats)
-    // and the beat times (beatTimes).
+    // The scale that favours in-key chords is taken from the audio's key once, before the first decoding; a key
+    // from the name or the re-check from the loop later does not change it.
+    const auto candidates = buildCandidates();
+    const ScoreContext score { candidates, beats.treble, beats.bass, buildKeyMask (result.key, result.mode) };
+    const int first = beats.first;
+    const int n = beats.activeCount();
+
+    // The later runs depend on the first only through its phase, and none reads the key, so decoding them all
+    // here is the same as decoding around the name's key.
+    // A hint that is no usable number (a MIDI tempo read as infinite) gives no downbeat bonus.
+    const auto decoding = decodeChords (score, first, n, beatTimes, hints.tempoKnown && isUsableTempo (hints.tempo),
+                                        hints.tempo);
 
     // A key written in the name replaces the audio estimate only now, after the first decoding took its scale.
     const bool keyFromTheName = keyFromName (tokens, result);
 
-    //==============================================================================
-    // LATER STAGES, PART 2, in this order: downbeat phase, second and third decoding and the vocabulary
-    // restriction (result.chordVocabulary); bar grid (downbeats, startTime, gridBars, segments); repeated parts
-    // (loopBars, loopCoverage; re-keys with keyScores unless keyFromTheName); phrase start of each part; chain
-    // building (parts, partStarts, progression, bars = chainBars (progression), ok, or error "chords").
-    juce::ignoreUnused (keyScores, keyFromTheName);
+    result.chordVocabulary = decoding.chordVocabulary;
+
+    auto grid = layBarGrid (decoding.path, decoding.phase, n, beats.treble, first, beatTimes);
+    result.downbeats = std::move (grid.downbeats);
+    result.startTime = grid.startTime;
+    result.gridBars = grid.gridBars;
+
+    const bool tempoHinted = hints.tempoKnown || hints.gridFromStart;
+    auto parts = searchRepeatedParts (grid, tempoHinted, keyFromTheName, result.key, result.mode, keyScores);
+    result.loopBars = parts.loopBars;
+    result.loopCoverage = parts.loopCoverage;
+    result.key = parts.key;
+    result.mode = parts.mode;
+
+    if (! parts.fallback)
+    {
+        const bool turnAllowed = phraseTurnAllowed ((int) grid.halfBars.size(), hints.tempoKnown,
+                                                    hints.gridFromStart);
+
+        for (auto& loop : parts.loops)
+            rotateToPhraseStart (loop, result.key, result.mode, turnAllowed);
+    }
+
+    auto chains = buildChains (std::move (parts.loops), parts.fallback, result.key, result.mode, grid.phase, first,
+                               beatTimes);
+    result.segments = std::move (grid.segments);
+    result.parts = std::move (chains.parts);
+    result.partStarts = std::move (chains.partStarts);
+    result.progression = chains.progression;
+    result.startTime = chains.startTime;
+    result.bars = chains.bars;
+    result.ok = chains.ok;
+    result.error = chains.error;
 
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChordCandidates.h"
+#include "Segment.h"
 
 #include <vector>
 
@@ -15,15 +16,6 @@ struct BarEntry
     int fromBeat = 0;  // first decoder beat covered
     int toBeat = 0;    // one past the last decoder beat covered (may pass n in the last bar)
     int quality = -1;  // row of theory::qualities once the sevenths are decided; -1 before
-};
-
-/** One chord over time, as the grid lays it out (seconds). */
-struct GridSegment
-{
-    double start = 0.0;
-    double end = 0.0;
-    int root = 0;
-    int quality = 0;
 };
 
 /** One half bar of the song for the repeated-part search. */
@@ -52,7 +44,7 @@ struct BarGrid
     double startTime = 0.0;         // seconds; provisional start of the first bar
     int gridBars = 0;               // 4-beat bars laid
     std::vector<BarEntry> entries;  // at most 513
-    std::vector<GridSegment> segments;
+    std::vector<Segment> segments;
     std::vector<HalfBar> halfBars;  // two per bar
 
     /** Bars of the song for the part search. */

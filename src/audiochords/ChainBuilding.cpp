@@ -1,5 +1,6 @@
 #include "ChainBuilding.h"
 
+#include "DescribeResult.h"
 #include "Rounding.h"
 
 #include <algorithm>
@@ -9,11 +10,6 @@ namespace audiochords
 namespace
 {
     constexpr double longestMergedSlot = 4.0;
-
-    int mod12 (int x)
-    {
-        return ((x % 12) + 12) % 12;
-    }
 
     struct Merged
     {
@@ -54,7 +50,7 @@ theory::Slot chordToSlot (int root, int quality, double bars, int key, int mode)
 
     theory::Slot slot;
     slot.bars = bars;
-    slot.rootSemi = mod12 (root - key);
+    slot.rootSemi = theory::pitchClass (root - key);
     slot.quality = quality;
 
     const auto& scale = theory::modeAt (mode).scale;
@@ -62,7 +58,7 @@ theory::Slot chordToSlot (int root, int quality, double bars, int key, int mode)
 
     for (int degree = 0; degree < 7; ++degree)
     {
-        if (mod12 (key + scale[degree]) != mod12 (root))
+        if (theory::pitchClass (key + scale[degree]) != theory::pitchClass (root))
             continue;
 
         for (auto type : typeOrder)
@@ -139,15 +135,13 @@ ChainParts buildChains (std::vector<Loop> loops, bool fallback, int key, int mod
     {
         out.bars = 0;
         out.ok = false;
-        out.error = "chords";
+        out.error = errors::noChords;
         return out;
     }
 
-    double sum = 0.0;
-    for (int i = 0; i < out.progression.count; ++i)
-        sum += out.progression.slots[(size_t) i].bars;
-
-    out.bars = roundHalfAway (sum);
+    // The summary text counts the same bars; both round halves to even so that a 2.5-bar chain reads 2 in
+    // either place.
+    out.bars = chainBars (out.progression);
     out.ok = true;
     return out;
 }

@@ -23,7 +23,7 @@ struct ChainParts
     std::vector<double> partStarts;         // seconds, parallel to parts
     theory::Progression progression;        // parts[0]
     double startTime = 0.0;                 // partStarts[0]
-    int bars = 0;                           // rounded length of progression; 0 when empty
+    int bars = 0;                           // chainBars (progression): halves to even; 0 when empty
     bool ok = false;
     juce::String error;                     // "chords" when the chain came out empty
 };

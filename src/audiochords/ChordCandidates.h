@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChromaFrames.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -43,8 +45,8 @@ bool isMinorCandidate (int candidate) noexcept;
     the natural minor for any other mode. */
 std::uint32_t buildKeyMask (int key, int mode) noexcept;
 
-/** One beat's chroma: twelve values, pitch class 0 = C. */
-using BeatChromaValues = std::array<float, 12>;
+/** One beat's chroma: the summed chroma of one beat interval. */
+using BeatChromaValues = Chroma;
 
 /** What scoreChord reads. It only refers to the analysis's own lists, which outlive it. */
 struct ScoreContext

@@ -9,11 +9,6 @@ namespace audiochords
 
 namespace
 {
-    int pitchClassOf (int value) noexcept
-    {
-        return ((value % 12) + 12) % 12;
-    }
-
     theory::Chord slotChord (const theory::Slot& slot, int key, int mode) noexcept
     {
         theory::Chord chord;
@@ -21,7 +16,7 @@ namespace
         if (slot.chromatic)
         {
             const int quality = theory::clampQuality (slot.quality);
-            chord = theory::qualityChord (pitchClassOf (key + slot.rootSemi), quality);
+            chord = theory::qualityChord (theory::pitchClass (key + slot.rootSemi), quality);
             chord.quality = quality;
         }
         else
@@ -31,7 +26,7 @@ namespace
 
         if (slot.bassSemi >= 0)
         {
-            const int bass = pitchClassOf (key + slot.bassSemi);
+            const int bass = theory::pitchClass (key + slot.bassSemi);
             chord.bass = bass == chord.root ? -1 : bass;
         }
 

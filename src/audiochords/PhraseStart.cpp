@@ -1,5 +1,7 @@
 #include "PhraseStart.h"
 
+#include <theory/theory.h>
+
 #include <algorithm>
 
 namespace audiochords
@@ -25,11 +27,6 @@ namespace
     constexpr float afterDegreeSeventh = 0.446f;
     constexpr float afterDegreeFifth = 0.508f;
     constexpr float afterDegreeFourth = -0.624f;
-
-    int mod12 (int x)
-    {
-        return ((x % 12) + 12) % 12;
-    }
 
     double stepWeight (int step)
     {
@@ -88,8 +85,8 @@ std::vector<double> phraseStartRatings (const std::vector<ChordRun>& runs, int k
     {
         const auto& run = runs[b];
         const auto& prev = runs[(b + count - 1) % count];
-        const int degree = mod12 (run.root - key);
-        const int prevDegree = mod12 (prev.root - key);
+        const int degree = theory::pitchClass (run.root - key);
+        const int prevDegree = theory::pitchClass (prev.root - key);
         double rating = 0.0;
 
         if (degree == 0)
@@ -102,7 +99,7 @@ std::vector<double> phraseStartRatings (const std::vector<ChordRun>& runs, int k
         if (run.length == longest)
             rating += (double) longestRun;
 
-        rating += stepWeight (mod12 (run.root - prev.root));
+        rating += stepWeight (theory::pitchClass (run.root - prev.root));
 
         if (degree == 8 || degree == 9)
             rating += (double) degreeSixth;

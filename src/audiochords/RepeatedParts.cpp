@@ -1,5 +1,7 @@
 #include "RepeatedParts.h"
 
+#include <theory/theory.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,8 +49,6 @@ namespace
                 best = c;
         return best;
     }
-
-    const char* const sharpNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 } // namespace
 
 VoteTables::VoteTables (int p)
@@ -352,7 +352,7 @@ std::string loopTrace (const std::vector<HalfBar>& halfBars, const std::vector<L
     {
         const char* separator = (i % 32 == 0) ? "\n" : (i % 8 == 0 ? " |" : " ");
         const auto candidate = halfBars[i].candidate;
-        std::snprintf (buffer, sizeof (buffer), "%s%s%s", separator, sharpNames[candidateRoot (candidate)],
+        std::snprintf (buffer, sizeof (buffer), "%s%s%s", separator, theory::noteNames[0][candidateRoot (candidate)],
                        isMinorCandidate (candidate) ? "m" : "");
         text += buffer;
     }

@@ -89,6 +89,14 @@ TEST (AnalyseSamples, KeyAndTempoOfASustainedChordWithANamedTempo)
     EXPECT_EQ (result.key, 9);
     EXPECT_EQ (result.mode, 1);
 
+    // One held chord repeats no loop: the grid's first bars stand in, as one A minor slot.
+    ASSERT_TRUE (result.ok) << result.error;
+    EXPECT_EQ (result.loopBars, 0);
+    ASSERT_GE (result.progression.count, 1);
+    EXPECT_EQ (result.progression.slots[0].degree, 0);
+    EXPECT_FALSE (result.progression.slots[0].chromatic);
+    EXPECT_EQ (result.parts.size(), 1u);
+
     // A key in the name replaces the estimate.
     hints.name = "take 97 in Ebm";
     result = audiochords::analyseSamples (samples, rate, hints);
@@ -168,7 +176,46 @@ TEST (AnalyseSamples, AnalysesSideBySideGiveTheSameResultAsAlone)
         EXPECT_EQ (result.key, alone.key);
         EXPECT_EQ (result.mode, alone.mode);
         EXPECT_EQ (result.error, alone.error);
+        EXPECT_EQ (result.ok, alone.ok);
+        EXPECT_EQ (audiochords::describeResult (result, result.progression),
+                   audiochords::describeResult (alone, alone.progression));
+        EXPECT_EQ (result.segments.size(), alone.segments.size());
+        EXPECT_EQ (result.downbeats, alone.downbeats);
     }
 
+    EXPECT_TRUE (alone.ok);
+    EXPECT_GT (alone.progression.count, 0);
+    EXPECT_EQ (alone.bars, audiochords::chainBars (alone.progression));
+
     EXPECT_NEAR (alone.tempo, 112.0, 0.02 * 112.0);
+}
+
+TEST (AnalyseSamples, AKeyFromTheNameChangesNeitherTheChordsNorIsReCheckedByTheLoop)
+{
+    const auto samples = clicksOverChords (112.0, 40.0); // C F G Am, a bar each
+    audiochords::Hints hints;
+    const auto plain = audiochords::analyseSamples (samples, rate, hints);
+    ASSERT_TRUE (plain.ok) << plain.error;
+    EXPECT_EQ (plain.loopBars, 4);
+
+    hints.name = "demo in Ebm";
+    const auto named = audiochords::analyseSamples (samples, rate, hints);
+    ASSERT_TRUE (named.ok) << named.error;
+    EXPECT_EQ (named.key, 3);
+    EXPECT_EQ (named.mode, 1);
+
+    // The decoding kept the audio's scale: the same chords over time, only spelled in the other key.
+    ASSERT_EQ (named.segments.size(), plain.segments.size());
+    for (size_t i = 0; i < plain.segments.size(); ++i)
+    {
+        EXPECT_EQ (named.segments[i].root, plain.segments[i].root);
+        EXPECT_EQ (named.segments[i].quality, plain.segments[i].quality);
+    }
+    EXPECT_EQ (named.chordVocabulary, plain.chordVocabulary);
+    const auto rootOf = [] (const audiochords::Result& result, int i)
+    { return theory::pitchClass (result.key + result.progression.slots[(size_t) i].rootSemi); };
+
+    ASSERT_EQ (named.progression.count, plain.progression.count);
+    for (int i = 0; i < plain.progression.count; ++i)
+        EXPECT_EQ (rootOf (named, i), rootOf (plain, i));
 }

@@ -159,11 +159,16 @@ TEST (ChainBuilding, StartClampsToTheLastBeatAndOffsetsRoundHalfToEven)
     EXPECT_DOUBLE_EQ (buildChains ({ loop }, false, 0, 0, 0, 0, beatsEvery (0.5, 10)).startTime, 2.0);
 }
 
-TEST (ChainBuilding, BarsRoundHalfAwayAndAnEmptyChainFails)
+TEST (ChainBuilding, BarsRoundHalfToEvenLikeTheSummaryAndAnEmptyChainFails)
 {
     Loop halves;
     halves.entries = { { C, 0.5, 0, 0, 0 }, { G, 1.0, 0, 0, 0 }, { F, 1.0, 0, 0, 0 } };
-    EXPECT_EQ (buildChains ({ halves }, false, 0, 0, 0, 0, beatsEvery (0.5, 10)).bars, 3); // 2.5
+    const auto built = buildChains ({ halves }, false, 0, 0, 0, 0, beatsEvery (0.5, 10));
+    EXPECT_EQ (built.bars, 2); // 2.5
+    EXPECT_EQ (built.bars, chainBars (built.progression));
+
+    halves.entries.push_back ({ Am, 1.0, 0, 0, 1 });
+    EXPECT_EQ (buildChains ({ halves }, false, 0, 0, 0, 0, beatsEvery (0.5, 10)).bars, 4); // 3.5
 
     const auto empty = buildChains ({ Loop {} }, true, 0, 0, 0, 0, beatsEvery (0.5, 10));
     EXPECT_FALSE (empty.ok);
