@@ -9,3 +9,7 @@
 #include "ChordSpans.h"
 #include "ScoreMeter.h"
 #include "RhythmNotation.h"
+#include "Drawing.h"
+#include "GlyphMetrics.h"
+#include "ScoreLine.h"
+#include "StaffEngraver.h"
