@@ -13,3 +13,5 @@
 #include "GlyphMetrics.h"
 #include "ScoreLine.h"
 #include "StaffEngraver.h"
+#include "ScoreHeader.h"
+#include "ScoreLayout.h"
