@@ -15,3 +15,4 @@
 #include "StaffEngraver.h"
 #include "ScoreHeader.h"
 #include "ScoreLayout.h"
+#include "GlyphNumber.h"
