@@ -16,3 +16,5 @@
 #include "ScoreHeader.h"
 #include "ScoreLayout.h"
 #include "GlyphNumber.h"
+#include "ScoreFrame.h"
+#include "PianoScore.h"
