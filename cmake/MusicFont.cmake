@@ -16,13 +16,23 @@ if (NOT EXISTS "${QUORVELLE_MUSIC_FONT}")
                          "Run scripts/fetch-music-font (scripts/deps runs it) or set QUORVELLE_MUSIC_FONT.")
 endif()
 
-# The resource name comes from the file name, so the copy in the build tree is always "Bravura.otf".
+get_filename_component (QUORVELLE_MUSIC_FONT_DIR "${QUORVELLE_MUSIC_FONT}" DIRECTORY)
+
+if (NOT EXISTS "${QUORVELLE_MUSIC_FONT_DIR}/OFL.txt")
+    message (FATAL_ERROR "The music font's licence is missing: ${QUORVELLE_MUSIC_FONT_DIR}/OFL.txt\n"
+                         "Run scripts/fetch-music-font (scripts/deps runs it).")
+endif()
+
+# Resource names come from file names, so the copies in the build tree are always "Bravura.otf" ("Bravura_otf")
+# and "OFL.txt" ("OFL_txt"): the licence travels with the font.
 set (QUORVELLE_MUSIC_FONT_COPY "${CMAKE_BINARY_DIR}/musicfont/Bravura.otf")
+set (QUORVELLE_MUSIC_FONT_LICENCE_COPY "${CMAKE_BINARY_DIR}/musicfont/OFL.txt")
 configure_file ("${QUORVELLE_MUSIC_FONT}" "${QUORVELLE_MUSIC_FONT_COPY}" COPYONLY)
+configure_file ("${QUORVELLE_MUSIC_FONT_DIR}/OFL.txt" "${QUORVELLE_MUSIC_FONT_LICENCE_COPY}" COPYONLY)
 
 juce_add_binary_data (QuorvelleMusicFont
     HEADER_NAME MusicFontData.h
     NAMESPACE MusicFontData
-    SOURCES "${QUORVELLE_MUSIC_FONT_COPY}")
+    SOURCES "${QUORVELLE_MUSIC_FONT_COPY}" "${QUORVELLE_MUSIC_FONT_LICENCE_COPY}")
 set_target_properties (QuorvelleMusicFont PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries (Quorvelle PRIVATE QuorvelleMusicFont)

@@ -13,6 +13,8 @@ namespace
         const auto bytes = musicFontBytes();
         ASSERT_NE (bytes.data, nullptr);
         EXPECT_EQ (openTypeTag (bytes.data, bytes.size), 0x4F54544Fu);   // "OTTO"
+        EXPECT_TRUE (musicFontLicence().contains ("SIL Open Font License, Version 1.1"));
+        EXPECT_TRUE (musicFontLicence().contains ("Bravura"));
     }
 
     TEST (MusicFont, MapsEveryCodePointTheScoreDraws)

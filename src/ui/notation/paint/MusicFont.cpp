@@ -11,6 +11,11 @@ namespace notation
         return { MusicFontData::Bravura_otf, (std::size_t) MusicFontData::Bravura_otfSize };
     }
 
+    juce::String musicFontLicence()
+    {
+        return juce::String::fromUTF8 (MusicFontData::OFL_txt, MusicFontData::OFL_txtSize);
+    }
+
     bool musicFontHasGlyph (std::uint32_t codePoint) noexcept
     {
         const auto bytes = musicFontBytes();

@@ -17,6 +17,9 @@ namespace notation
 
     FontBytes musicFontBytes() noexcept;
 
+    /** The music font's licence (SIL Open Font License 1.1), for the about overlay. */
+    juce::String musicFontLicence();
+
     /** True when the music font's character map has a glyph for the code point. The framework would draw a
         system font's glyph for a missing one, so the cache asks this first. */
     bool musicFontHasGlyph (std::uint32_t codePoint) noexcept;
