@@ -57,6 +57,49 @@ namespace
         EXPECT_EQ (partial.bars, 3);
     }
 
+    TEST (ScoreLayoutMeter, FourOneBarSlots)
+    {
+        theory::Progression chain;
+        chain.count = 4;
+        const auto ticks = scoreTicks (scoreMeter (1, 0, 0), chainBars (chain));
+        EXPECT_EQ (ticks.ticksPerBar, 96);
+        EXPECT_EQ (ticks.totalTicks, 384);
+        EXPECT_EQ (ticks.bars, 4);
+    }
+
+    TEST (ScoreLayoutPlayPosition, WrapsIntoThePassAndFindsTheSlot)
+    {
+        theory::Progression chain;
+        chain.count = 3;
+        chain.slots[1].bars = 0.5;
+
+        struct Case
+        {
+            double position;
+            bool exportMode;
+            bool playing;
+            int tick, slot;
+        };
+
+        const Case cases[] = {
+            { -1.0, false, false, 0, -1 },
+            { 0.0, false, true, 0, 0 },
+            { 1.25, false, true, 120, 1 },
+            { 1.5, false, true, 144, 2 },
+            { 2.5 + 2.0, false, true, 192, 2 },     // the second pass
+            { 1.0, true, false, 0, -1 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.position);
+            const auto p = playPosition (c.position, chain, 96, c.exportMode);
+            EXPECT_EQ (p.playing, c.playing);
+            EXPECT_EQ (p.playTick, c.tick);
+            EXPECT_EQ (p.slotInPlay, c.slot);
+        }
+    }
+
     TEST (ScoreLayoutChordSpans, RootLettersFromTheKeyInForce)
     {
         theory::Progression chain;

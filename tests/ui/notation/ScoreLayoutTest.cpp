@@ -134,6 +134,13 @@ namespace
         EXPECT_FLOAT_EQ (line.y, 6.0f);
         EXPECT_FLOAT_EQ (r.contentHeight, 6.0f + line.height + 1.6f * s);
 
+        // The guitar modes put six tablature lines 1.1 spaces apart under the staff instead of the bass staff.
+        input.piano = false;
+        const auto guitar = layout (restVoices (1), 1);
+        EXPECT_FLOAT_EQ (guitar.lines[0].tabGap, 3.5f * s);
+        EXPECT_FLOAT_EQ (guitar.lines[0].height, 4.0f * s + 3.5f * s + 5.5f * s + 0.8f * s + 1.8f * s + 19.0f);
+        input.piano = true;
+
         // A high note above the staff raises the line's top.
         StaffVoice high;
         high.items = { EngravingFixture::note (0, 0, { 91 }) };     // G6, four ledger lines up

@@ -18,3 +18,4 @@
 #include "GlyphNumber.h"
 #include "ScoreFrame.h"
 #include "PianoScore.h"
+#include "PlayPosition.h"
