@@ -1,6 +1,7 @@
 #include "TabCandidates.h"
 
 #include <algorithm>
+#include <map>
 
 namespace guitartab::detail
 {
@@ -91,22 +92,24 @@ namespace guitartab::detail
 
     std::vector<Cand> candidates (const std::vector<int>& pitches)
     {
-        std::vector<Cand> out;
-
         if (pitches.size() > 6)
-            return out;
+            return {};
 
         if (pitches.empty())
-        {
-            out.push_back ({});
-            return out;
-        }
+            return { Cand {} };
 
+        // Kept for the life of the process: a score asks for the same chords over and over.
+        static std::map<std::vector<int>, std::vector<Cand>> memo;
+
+        if (const auto found = memo.find (pitches); found != memo.end())
+            return found->second;
+
+        std::vector<Cand> out;
         std::vector<int> strings;
         strings.reserve (pitches.size());
         generate (pitches, strings, out);
 
         std::stable_sort (out.begin(), out.end(), [] (const Cand& a, const Cand& b) { return a.cost < b.cost; });
-        return out;
+        return memo.emplace (pitches, std::move (out)).first->second;
     }
 }

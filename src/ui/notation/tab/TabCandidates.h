@@ -25,7 +25,8 @@ namespace guitartab
 
         /** Every playable assignment of the pitches (laid across the strings from the lowest up, in the given
             order) with its cost, cheapest first; equal costs keep generation order. Empty when nothing fits or
-            there are more than six pitches; one empty candidate when there are no pitches. */
+            there are more than six pitches; one empty candidate when there are no pitches. Memoised for the
+            life of the process without a lock. [message thread] */
         std::vector<Cand> candidates (const std::vector<int>& pitches);
     }
 }
