@@ -24,9 +24,9 @@ namespace
         }
 
         processor.replaceProgression (chain);
-        processor.blockStartPosition = 0.0;
-        processor.barOriginPpq = 0.0;
-        processor.barOriginIndex = 0.0;
+        processor.published.blockStartPosition = 0.0;
+        processor.published.barOriginPpq = 0.0;
+        processor.published.barOriginIndex = 0.0;
 
         const double passes = 40.0;
         std::vector<ShownNote> list;

@@ -39,6 +39,13 @@ ALLOWED = {
     "plugin": BELOW_UI | {"ui/shell", "standalone"},
 }
 
+# A folder's umbrella is named after the folder, except where it would differ only in case from the header of the
+# folder's main class (which then is the umbrella), since the two could not stand side by side everywhere.
+UMBRELLAS = {
+    "ui/shell": "ui/shell/Shell.h",
+    "ui/mainpanel": "ui/mainpanel/MainPanel.h",
+}
+
 # Folders that may use GUI classes and the juce_gui_* modules.
 GUI_UNITS = ("ui/", "standalone", "plugin")
 
@@ -130,7 +137,7 @@ def check(src):
             if target_unit != unit:
                 if target_unit not in ALLOWED.get(unit, set()):
                     problems.append(f"{where}:{line}: {unit} may not include {target_unit} ({target})")
-                umbrella = f"{target_unit}/{target_unit.split('/')[-1]}.h"
+                umbrella = UMBRELLAS.get(target_unit, f"{target_unit}/{target_unit.split('/')[-1]}.h")
                 if target != umbrella:
                     problems.append(f"{where}:{line}: outside its folder include only the umbrella "
                                     f"{umbrella}, not {target}")
@@ -161,15 +168,15 @@ def self_test():
         "engine/StepNotes.cpp": '#include "ChordPlayerProcessor.h"\n',
         "engine/Escape.cpp": '#include "../state/state.h"\n',
         "ui/views/views.h": "#pragma once\n",
-        "ui/views/ChainView.cpp": "#include <ui/mainpanel/mainpanel.h>\n",
-        "ui/mainpanel/mainpanel.h": "#pragma once\n",
+        "ui/views/ChainView.cpp": "#include <ui/mainpanel/MainPanel.h>\n",
+        "ui/mainpanel/MainPanel.h": "#pragma once\n",
         "ui/mainpanel/Menus.cpp": "void g() { juce::AlertWindow::showMessageBox (x, y, z); }\n"
                                   "// runModalLoop() in a comment is fine\n",
-        "ui/shell/shell.h": "#pragma once\n",
+        "ui/shell/Shell.h": "#pragma once\n",
         "ui/shell/widgets/Knob.h": "#pragma once\n",
         "ui/shell/Fine.cpp": '#include <engine/engine.h>\n#include <ui/shell/widgets/Knob.h>\n'
                              'void h() { juce::AlertWindow::showMessageBoxAsync (x, y, z); }\n',
-        "ui/notation/Score.cpp": "#include <ui/shell/shell.h>\n#include <ui/shell/widgets/Knob.h>\n",
+        "ui/notation/Score.cpp": "#include <ui/shell/Shell.h>\n#include <ui/shell/widgets/Knob.h>\n",
     }
     expected = [
         ("theory/Bad.cpp", "theory may not include engine"),
@@ -180,7 +187,7 @@ def self_test():
         ("engine/Escape.cpp", "quoted include leaves its folder"),
         ("ui/views/ChainView.cpp", "ui/views may not include ui/mainpanel"),
         ("ui/mainpanel/Menus.cpp", "modal call: showMessageBox"),
-        ("ui/notation/Score.cpp", "include only the umbrella ui/shell/shell.h, not ui/shell/widgets/Knob.h"),
+        ("ui/notation/Score.cpp", "include only the umbrella ui/shell/Shell.h, not ui/shell/widgets/Knob.h"),
     ]
 
     with tempfile.TemporaryDirectory() as folder:

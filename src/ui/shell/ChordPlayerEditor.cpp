@@ -10,22 +10,6 @@ namespace
 {
     void postMissingSamplesWarning()
     {
-        // The first editor of the process gives messages a presenter: the product's information box.
-        static const bool presenterInstalled = []
-        {
-            setMessagePresenter ([] (const juce::String& text)
-            {
-                // Without a display a message box cannot be laid out (the framework would spin looking for
-                // a monitor); the message is dropped.
-                if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-                    return;
-
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Quorvelle", text, "OK");
-            });
-            return true;
-        }();
-        juce::ignoreUnused (presenterInstalled);
-
         samples::showMissingMessage ([] (const juce::String& text)
         {
             if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
@@ -102,6 +86,16 @@ ChordPlayerEditor::ChordPlayerEditor (ChordPlayerProcessor& p)
         setScale (0.0f);
 
     postMissingSamplesWarning();
+}
+
+void ChordPlayerEditor::presentInMessageBox (const juce::String& text)
+{
+    // Without a display a message box cannot be laid out (the framework would spin looking for a monitor); the
+    // message is dropped.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, "Quorvelle", text, "OK");
 }
 
 ChordPlayerEditor::~ChordPlayerEditor()

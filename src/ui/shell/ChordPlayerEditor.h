@@ -48,7 +48,12 @@ private:
     /** The standalone window is maximised, full-screen or in kiosk mode. */
     bool windowIsMaximised() const;
 
+    /** Shows a message in the product's information box (nothing without a display). */
+    static void presentInMessageBox (const juce::String& text);
+
     ChordPlayerProcessor& processor;
+    /** Each editor shows the process's messages while it is the newest one open. */
+    ScopedMessagePresenter presenter { presentInMessageBox };
     std::unique_ptr<MainPanel> panel;
     bool ready = false;
     int lastBaseHeight = 0;

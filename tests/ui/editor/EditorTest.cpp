@@ -191,16 +191,16 @@ TEST (Editor, MissingSamplesWarnOncePerProcess)
     {
         ProcessorRig first, second;
         auto a = openEditor (*first.processor);
-        setMessagePresenter ([&shown] (const juce::String& text) { shown.push_back (text); });
         auto b = openEditor (*second.processor);
+        const ScopedMessagePresenter recorder ([&shown] (const juce::String& text) { shown.push_back (text); });
         pump (30);
     }
     {
         ProcessorRig third;
         auto c = openEditor (*third.processor);
+        const ScopedMessagePresenter recorder ([&shown] (const juce::String& text) { shown.push_back (text); });
         pump (30);
     }
-    setMessagePresenter ({});
     EXPECT_LE (shown.size(), 1u);
     if (samples::index().isOpen())
     {
