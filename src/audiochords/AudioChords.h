@@ -18,3 +18,6 @@
 #include "KeyEstimation.h"
 #include "DescribeResult.h"
 #include "AnalyseSamples.h"
+#include "AudioFormats.h"
+#include "AudioFileDecoder.h"
+#include "BackgroundJobs.h"
