@@ -92,12 +92,27 @@ std::vector<float> renderMidiNotes (const std::vector<MidiNote>& notes, double d
         const bool withOvertone = frequency < 2000.0;
         float* out = signal.data() + p0;
 
+        // The sine advances by rotation (sin 2x = 2 sin x cos x gives the octave) and is set exactly every 1,024
+        // samples, so its drift stays far below the float it is written to; a dense file renders several times
+        // faster than with two library sines per sample.
+        const double stepCos = std::cos (omega), stepSin = std::sin (omega);
+        double sine = 0.0, cosine = 1.0;
+
         for (juce::int64 u = 0; u < span; ++u)
         {
+            if ((u & 1023) == 0)
+            {
+                sine = std::sin (omega * (double) u);
+                cosine = std::cos (omega * (double) u);
+            }
+
             const double envelope = std::min ({ 1.0, (double) u / 40.0, (double) (span - u) / 80.0 });
-            const double phase = omega * (double) u;
-            const double tone = withOvertone ? std::sin (phase) + 0.3 * std::sin (2.0 * phase) : std::sin (phase);
+            const double tone = withOvertone ? sine + 0.6 * sine * cosine : sine;
             out[u] += (float) (tone * envelope * amplitude);
+
+            const double nextSine = sine * stepCos + cosine * stepSin;
+            cosine = cosine * stepCos - sine * stepSin;
+            sine = nextSine;
         }
     }
 

@@ -101,6 +101,20 @@ TEST (MidiFileAnalysis, RenderedTonesFollowTheNotes)
     EXPECT_GT (peak, 0.08f * 1.2f);
     EXPECT_NE (signal.back(), 0.0f);
     EXPECT_EQ (signal[(size_t) (0.4 * 11025.0)], 0.0f);
+
+    // A long note follows the exact formula to far below a float's step, to its last sample.
+    const auto held = renderMidiNotes ({ note (57, 0.0, 100.0, 0.5f) }, 100.0);
+    const double step = 2.0 * juce::MathConstants<double>::pi * 220.0 / 11025.0;
+    const double amplitude = (0.5f * 0.6f + 0.4f) * 0.08f;
+    const auto span = (int64_t) (100.0 * 11025.0);
+    double worst = 0.0;
+    for (int64_t u = 0; u < span; u += 997)
+    {
+        const double envelope = std::min ({ 1.0, (double) u / 40.0, (double) (span - u) / 80.0 });
+        const double exact = (std::sin (step * (double) u) + 0.3 * std::sin (2.0 * step * (double) u)) * envelope * amplitude;
+        worst = std::max (worst, std::abs (exact - (double) held[(size_t) u]));
+    }
+    EXPECT_LT (worst, 1e-7);
 }
 
 //==============================================================================
