@@ -82,7 +82,7 @@ std::vector<double> trackedBeatFrames (const std::vector<float>& onset, double p
     for (int d = shortest; d <= longest; ++d)
     {
         const double distance = std::log ((double) d / period);
-        penalty[(size_t) d] = trackingPenalty * distance * distance;
+        penalty[(size_t) d] = trackingPenalty * (distance * distance);
     }
 
     std::vector<double> score ((size_t) n);
@@ -99,7 +99,6 @@ std::vector<double> trackedBeatFrames (const std::vector<float>& onset, double p
         for (int d = std::min (longest, t); d >= shortest; --d)
         {
             const int p = t - d;
-
             const double value = score[(size_t) p] - penalty[(size_t) d];
 
             if (! found || value > best)
