@@ -27,3 +27,4 @@
 #include "MidiRefinement.h"
 #include "MidiFileAnalysis.h"
 #include "AnalysisJob.h"
+#include "AnalysisMessages.h"

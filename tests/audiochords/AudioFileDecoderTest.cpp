@@ -1,6 +1,7 @@
 #include "FixtureTools.h"
 
 #include <audiochords/AudioChords.h>
+#include <localisation/localisation.h>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +277,18 @@ TEST (AudioFileDecoder, Mp3WithTagsDecodes)
     }
     check (junkFile);
 
+    // Frames that begin only past the fallback's 64 MB are never read: the search sees nothing but junk.
+    {
+        auto beyond = id3Header (100);
+        beyond.resize (beyond.size() + 100 + audiochords::maxMp3FallbackBytes, 0);
+        beyond.insert (beyond.end(), plain.begin(), plain.end());
+        const auto beyondFile = folder.getChildFile ("frames-beyond-the-cap.mp3");
+        writeBytes (beyondFile, beyond);
+        beyond = {};
+        EXPECT_EQ (audiochords::decodeAudioFile (beyondFile).error, "format");
+        beyondFile.deleteFile();
+    }
+
     // The same bytes under another extension get no fallback.
     writeBytes (folder.getChildFile ("junk-after-tag.wav"), junk);
     EXPECT_EQ (audiochords::decodeAudioFile (folder.getChildFile ("junk-after-tag.wav")).error, "format");
@@ -337,4 +350,36 @@ TEST (AudioFormats, FiltersAndMessageNameOnlyRegisteredReaders)
 
     EXPECT_EQ (audiochords::unreadableFileMessage(),
                juce::String::fromUTF8 ("Не получилось прочитать этот файл. Подойдут WAV, AIFF, MP3, FLAC, OGG и MIDI."));
+
+    // Every language keeps its own sentence, less the name that has no reader.
+    for (int language = 1; language <= 7; ++language)
+    {
+        const ScopedLanguageOverride scope (language);
+        const auto translated = localise ("Не получилось прочитать этот файл. Подойдут WAV, AIFF, MP3, M4A, FLAC, OGG и MIDI.");
+        const auto message = audiochords::unreadableFileMessage();
+        EXPECT_TRUE (translated.contains ("M4A")) << language;
+        EXPECT_FALSE (message.contains ("M4A")) << message;
+        EXPECT_TRUE (message.contains ("MP3") && message.contains ("FLAC") && message.contains ("MIDI")) << message;
+        const int cut = translated.length() - message.length(); // "M4A" and its separator: ", " or "、"
+        EXPECT_TRUE (cut == 5 || cut == 4) << message;
+    }
+}
+
+TEST (AnalysisMessages, FormatNamesTheReadersEveryOtherFailureSaysNothingWasFound)
+{
+    const auto nothingFound = juce::String::fromUTF8 (
+        "Не нашёл в этом файле аккордов: похоже, там тишина, ударные или один голос.");
+
+    for (const auto* code : { "short", "silent", "chords", "empty" })
+    {
+        audiochords::Result failed;
+        failed.error = code;
+        EXPECT_EQ (audiochords::fileFailureMessage (failed), nothingFound) << code;
+    }
+
+    audiochords::Result unreadable;
+    unreadable.error = "format";
+    EXPECT_EQ (audiochords::fileFailureMessage (unreadable), audiochords::unreadableFileMessage());
+    EXPECT_EQ (audiochords::sideChainFailureMessage(), juce::String::fromUTF8 (
+        "Не нашёл в сайдчейне аккордов: похоже, там тишина, ударные или один голос."));
 }
