@@ -1,5 +1,7 @@
 #include <audiochords/AudioChords.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
 
 using namespace audiochords;
@@ -407,7 +409,7 @@ TEST (MidiRefinement, BarLength)
     EXPECT_DOUBLE_EQ (refinementBarLength (result), 8.0);
 }
 
-TEST (AnalyseFile, ExtensionsInAnyCaseChooseTheMidiPath)
+TEST (AnalyseFile, MidiByItsExtensionInAnyCaseAudioThroughTheDecoder)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("midi-path");
     folder.createDirectory();
@@ -418,6 +420,22 @@ TEST (AnalyseFile, ExtensionsInAnyCaseChooseTheMidiPath)
         const auto copy = folder.getChildFile (name);
         ASSERT_TRUE (midiFixture ("drums_only.mid").copyFileTo (copy));
         EXPECT_EQ (audiochords::analyseFile (copy).error, "empty") << name;
+    }
+
+    // An audio file goes through the decoder into the analysis: silence is decoded, then found silent.
+    {
+        const auto silent = folder.getChildFile ("silence.wav");
+        juce::WavAudioFormat wav;
+        auto stream = std::make_unique<juce::FileOutputStream> (silent);
+        ASSERT_TRUE (stream->openedOk());
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        juce::AudioBuffer<float> zeros (1, 88200);
+        zeros.clear();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (zeros, 0, zeros.getNumSamples()));
+        writer.reset();
+        EXPECT_EQ (audiochords::analyseFile (silent).error, "silent");
     }
 
     const auto asAudio = folder.getChildFile ("drums.wav");
