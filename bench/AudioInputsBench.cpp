@@ -1,4 +1,4 @@
-#include <audiochords/AudioChords.h>
+#include <audiochords/audiochords.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #include "FixtureTools.h"
 
-#include <audiochords/AudioChords.h>
+#include <audiochords/audiochords.h>
 #include <localisation/localisation.h>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include <audiochords/AudioChords.h>
+#include <audiochords/audiochords.h>
 
 #include <gtest/gtest.h>
 
