@@ -1,3 +1,4 @@
 #pragma once
 
+#include "KnownPlugins.h"
 #include "Slot.h"
