@@ -12,8 +12,9 @@ namespace
         and whose known list is whatever the test says. */
     struct LoadRig
     {
-        LoadRig() : slot (std::make_unique<pluginhost::Slot>())
+        LoadRig()
         {
+            slot = std::make_unique<pluginhost::Slot>();
             slot->createInstance = [this] (const juce::PluginDescription& d, double, int, pluginhost::Slot::CreationDone done)
             {
                 ++creations;
@@ -40,13 +41,13 @@ namespace
             return result.value_or ("(no answer)");
         }
 
-        std::unique_ptr<pluginhost::Slot> slot;
+        juce::StringArray destroyed;   // outlives the slot, whose plug-in reports its end here
         Options options;
         std::optional<juce::String> failWith;
         std::function<void()> onPrepare;
         Instrument* latest = nullptr;
         int creations = 0;
-        juce::StringArray destroyed;
+        std::unique_ptr<pluginhost::Slot> slot;
     };
 }
 

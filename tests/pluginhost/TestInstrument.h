@@ -136,4 +136,10 @@ namespace testinstrument
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         return done();
     }
+
+    /** Lets posted calls run for a while, for the tests that expect nothing to happen. */
+    inline void pumpFor (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
 }
