@@ -2,3 +2,5 @@
 
 #include "KnownPlugins.h"
 #include "Slot.h"
+#include "ModuleScan.h"
+#include "PluginScan.h"
