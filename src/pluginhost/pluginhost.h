@@ -4,3 +4,4 @@
 #include "Slot.h"
 #include "ModuleScan.h"
 #include "PluginScan.h"
+#include "InstrumentChoices.h"
