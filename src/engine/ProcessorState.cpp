@@ -133,8 +133,7 @@ void ChordPlayerProcessor::loadHostedPlugin (const savedstate::HostedPlugin& plu
 
 void ChordPlayerProcessor::clearHostedPlugin()
 {
-    if (hostedPlugin.isHosting())
-        hostedPlugin.clear();
+    hostedPlugin.restoreNone();
 }
 
 //==============================================================================

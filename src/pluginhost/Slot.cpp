@@ -95,6 +95,18 @@ namespace pluginhost
     void Slot::load (const juce::PluginDescription& plugin, const juce::MemoryBlock& state,
                      std::function<void (const juce::String&)> onDone)
     {
+        loadNow (plugin, state, std::move (onDone), 0);
+    }
+
+    void Slot::loadRestored (const juce::PluginDescription& plugin, const juce::MemoryBlock& state, unsigned int restore)
+    {
+        if (restore == restores.load())
+            loadNow (plugin, state, nullptr, restore);
+    }
+
+    void Slot::loadNow (const juce::PluginDescription& plugin, const juce::MemoryBlock& state,
+                        std::function<void (const juce::String&)> onDone, unsigned int restore)
+    {
         auto finish = [onDone] (const juce::String& error)
         {
             if (onDone != nullptr)
@@ -121,7 +133,7 @@ namespace pluginhost
             size = blockSize;
         }
 
-        auto done = [weak = std::weak_ptr<Token> (token), description = *known, state, finish]
+        auto done = [weak = std::weak_ptr<Token> (token), description = *known, state, finish, restore]
                     (std::unique_ptr<juce::AudioPluginInstance> created, const juce::String& error) mutable
         {
             auto alive = weak.lock();
@@ -138,6 +150,10 @@ namespace pluginhost
                     finish (error.isEmpty() ? juce::String ("?") : error);
                     return;
                 }
+
+                // A state applied after the one that asked for this plug-in decides instead.
+                if (restore != 0 && restore != alive->slot->restores.load())
+                    return;
 
                 alive->slot->install (std::move (created), description, state);
             }
@@ -165,7 +181,15 @@ namespace pluginhost
 
     void Slot::restore (const juce::PluginDescription& plugin, const juce::MemoryBlock& state)
     {
-        post (token, [plugin, state] (Slot& slot) { slot.load (plugin, state, nullptr); });
+        const auto restore = ++restores;
+        post (token, [plugin, state, restore] (Slot& slot) { slot.loadRestored (plugin, state, restore); });
+    }
+
+    void Slot::restoreNone()
+    {
+        ++restores;
+        if (isHosting())
+            clear();
     }
 
     void Slot::clear()

@@ -73,6 +73,10 @@ namespace pluginhost
         /** [any thread] Loads the plug-in on the message thread, silently; a state may be empty. */
         void restore (const juce::PluginDescription& plugin, const juce::MemoryBlock& state);
 
+        /** [any thread] Applies a saved state without a hosted plug-in: a restore still pending is dropped and the
+            hosted plug-in, if any, removed, so the state applied last decides. */
+        void restoreNone();
+
         /** [any thread] Removes the hosted plug-in (on the message thread: at once there, else posted) and calls
             onChange, also when nothing was hosted. */
         void clear();
@@ -128,6 +132,14 @@ namespace pluginhost
         /** [audio thread] Events of busy blocks, handed to the plug-in at the start of the next block. */
         juce::MidiBuffer heldBack;
         bool rendered = false;
+
+        /** [any thread] Counts the saved states applied; a restore whose state is no longer the last one applied
+            drops its instance. */
+        std::atomic<unsigned int> restores { 0 };
+
+        void loadRestored (const juce::PluginDescription& plugin, const juce::MemoryBlock& state, unsigned int restore);
+        void loadNow (const juce::PluginDescription& plugin, const juce::MemoryBlock& state,
+                      std::function<void (const juce::String&)> onDone, unsigned int restore);
 
         /** Lets posted calls and late completions find out that the slot is gone. */
         std::shared_ptr<Token> token;

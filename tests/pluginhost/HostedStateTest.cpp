@@ -131,3 +131,20 @@ TEST (HostedState, AProjectNamingAnUnknownModuleLoadsNothing)
     EXPECT_EQ (created, 0);
     EXPECT_FALSE (rig.processor.hostedPlugin.isHosting());
 }
+
+TEST (HostedState, TheStateAppliedLastDecidesEvenWhileARestoreIsPending)
+{
+    HostRig withPlugin;
+    withPlugin.host ("Pad");
+    const auto hosted = withPlugin.save();
+    HostRig plain;
+    const auto none = plain.save();
+
+    HostRig rig;
+    rig.processor.setStateInformation (hosted.getData(), (int) hosted.getSize());
+    rig.processor.setStateInformation (none.getData(), (int) none.getSize());
+    pumpFor (100);
+
+    EXPECT_FALSE (rig.processor.hostedPlugin.isHosting());
+    EXPECT_TRUE (rig.destroyed.isEmpty());   // never even made
+}
