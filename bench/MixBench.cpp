@@ -1,10 +1,11 @@
 #include "RunningPlayHead.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <engine/engine.h>
 #include <state/state.h>
 
 #include <benchmark/benchmark.h>
-#include <support/ProcessorInternals.h>
 
 namespace
 {

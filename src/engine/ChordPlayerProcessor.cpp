@@ -391,48 +391,48 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     juce::ScopedNoDenormals noDenormals;
     const auto numSamples = buffer.getNumSamples();
 
-    mixSideChain (buffer);                                  // 1
+    mixSideChain (buffer);
 
-    if (! buffer.hasBeenCleared())                          // 2
+    if (! buffer.hasBeenCleared())
         buffer.clear();
 
-    playAuditions (midi);                                   // 3
-    readParameters (blockValues);                           // 4
+    playAuditions (midi);
+    readParameters (blockValues);
     copyChain();
-    readHostPosition (numSamples);                          // 5
-    updateSideChainCapture();                               // 6
-    buildPatternContext();                                  // 7
-    settleTransport();                                      // 8
-    endNotesByOwner();                                      // 9
-    copyMelody();                                           // 10
-    updateChainPosition();                                  // 11
-    findLiveInputKey();                                     // 12
-    playPreviews();                                         // 13
+    readHostPosition (numSamples);
+    updateSideChainCapture();
+    buildPatternContext();
+    settleTransport();
+    endNotesByOwner();
+    copyMelody();
+    updateChainPosition();
+    findLiveInputKey();
+    playPreviews();
     detectMarkerEcho (midi);
-    handleHostMidi (midi);                                  // 14
+    handleHostMidi (midi);
 
     const auto& v = blockValues;
     const auto generates = blockChain.count > 0 && v.running && v.window.start < v.window.end;
 
-    if (generates && v.chordsOn)                            // 15
+    if (generates && v.chordsOn)
         runPatternPasses();
 
-    if (generates && v.drumsOn)                             // 16
+    if (generates && v.drumsOn)
         runDrums();
 
-    playComposedMelody();                                   // 17
-    expireGeneratedNotes();                                 // 18
-    publishChordToneMask();                                 // 19
-    feedDawPort();                                          // 20
-    publishSoundingNotes();                                 // 21
-    feedRecording();                                        // 22
-    finishTransport (numSamples);                           // 23
-    splitParts (numSamples);                                // 24
+    playComposedMelody();
+    expireGeneratedNotes();
+    publishChordToneMask();
+    feedDawPort();
+    publishSoundingNotes();
+    feedRecording();
+    finishTransport (numSamples);
+    splitParts (numSamples);
     routeParts();
-    renderAndMix (buffer);                                  // 25
-    feedTake (buffer);                                      // 26
-    sendToDevices();                                        // 27
-    handOverMidi (midi);                                    // 28
+    renderAndMix (buffer);
+    feedTake (buffer);
+    sendToDevices();
+    handOverMidi (midi);
 }
 
 //==============================================================================

@@ -36,7 +36,18 @@
 
 
 /** The instrument's root object: one per plug-in instance or standalone program. It owns everything that
-    outlives the editor: parameters, the chain, the synthesisers, the queues and its share of the loaders. */
+    outlives the editor: parameters, the chain, the synthesisers, the queues and its share of the loaders.
+
+    The interface's face, which is all the interface uses:
+    - Reading: `published` (what the audio thread publishes; take it once per tick into the snapshot),
+      parameterValues(), copyProgression(), melodyNotes(), getSelectedSlot() and getSelectionMask(),
+      activeVariant() and variantHasState(), canUndo() and canRedo(), the message-thread settings members.
+    - Writing: the chain only through editChain, the selection through setSelection, parameters only through
+      JUCE's attachments on `parameters` (or setValueNotifyingHost inside a change gesture), previews and keyboard
+      notes through pushChordPreview and pushKeyboardEvent, sections through requestVariant, copyVariant,
+      swapVariants and setVariantKey, undo through captureUndoState and undoRedo, the own transport through
+      published.playing.
+    The engine's state, the chain's lock and the audio thread's members are private. */
 class ChordPlayerProcessor : public juce::AudioProcessor,
                              private juce::Timer,
                              public juce::VST3ClientExtensions
@@ -159,7 +170,8 @@ public:
     /** [message thread] A copy of the chain, taken under progressionLock. */
     theory::Progression copyProgression();
 
-    /** [message thread] Replaces the chain under progressionLock. */
+    /** [message thread] Replaces the chain whole under progressionLock, leaving the selection as it is (state
+        loading, presets). An edit of the chain goes through editChain. */
     void replaceProgression (const theory::Progression& chain);
 
     //==============================================================================
@@ -353,8 +365,9 @@ public:
         Names the interface uses for members spelt otherwise here:
         chordNoteMask, bassNoteMask, melodyNoteMask = soundingNotes[0], [1], [2];
         hostTimeSignature = hostTimeSigNumerator and hostTimeSigDenominator;
-        activeVariant = ChordPlayerProcessor::activeVariant(); takeRecording and takeLength live in audioTake;
-        sideChainFinish is sideChainCapture's finish request. */
+        activeVariant = ChordPlayerProcessor::activeVariant(); takeRecording = recordingArmed (the record
+        command sets and clears it); takeLength = audioTake.takeLength; sideChainFinish = sideChainCapture's
+        stopRequest. */
     struct PublishedValues
     {
         /** [audio thread writes] The chain slot being played, -1 when stopped. */
@@ -472,7 +485,7 @@ private:
 
     //==============================================================================
     // Queues between threads (single producer, single consumer).
-    /** [message thread → audio thread] */
+    /** [message thread → audio thread; the audio thread is its only reader] */
     Ring<theory::Slot, 16> previewFifo;
     /** [message thread → audio thread] */
     Ring<AuditionMessage, 64> auditionFifo;
@@ -480,7 +493,9 @@ private:
     Ring<RecordedMessage, 16384> recordingFifo;
 
     //==============================================================================
-    // Sound generation. The banks are declared before the synthesisers so that they outlive the voices.
+    // Sound generation. [audio thread, unless a line says otherwise] The banks are declared before the
+    // synthesisers so that they outlive the voices.
+    /** [any thread; the loaders' threads fill it] The process's drum kits. */
     std::shared_ptr<drums::Bank> drumBank;
     /** [audio thread] The drum voices; all free after prepareToPlay. */
     drums::DrumVoices drumVoices {};
@@ -489,6 +504,7 @@ private:
     double drumSampleRate = 44100.0;
     juce::Random drumRandom;
     juce::AudioBuffer<float> drumBuffer;
+    /** [any thread; the loaders' threads fill it] The process's sampled instruments. */
     std::shared_ptr<synth::SampleBank> sampleBank;
     synth::Synthesiser chordSynth;
     synth::Synthesiser melodySynth;
@@ -509,9 +525,9 @@ private:
     float bassStepLevel = 1.0f;
     juce::Reverb reverb;
 
+public:
     //==============================================================================
     // Hosted plug-in and MIDI outputs.
-public:
     /** [message thread loads and unloads; audio thread renders under the slot's try-lock] The hosted instrument. */
     pluginhost::Slot hostedPlugin;
 
@@ -530,9 +546,11 @@ private:
     std::array<juce::String, 4> deviceIds;
     /** [audio thread queues, its own thread sends] Declared after the outputs, so it stops before they go. */
     DeviceSender deviceSender { deviceOutputs };
+    /** [message thread] The standalone program has reopened the remembered devices. */
     bool devicesRestored = false;
     /** [audio thread] The block's messages for each part's device. */
     std::array<juce::MidiBuffer, 4> deviceBuffers;
+    /** [audio thread] The routing in force when it last changed, and the block's MIDI for the host. */
     int routingMode = 0;
     int routingKey = 0;
     juce::MidiBuffer hostMidiOut;
@@ -574,9 +592,8 @@ public:
     juce::TimeSliceThread& takeThread = audioTake.takeThread;
 
 private:
-
     //==============================================================================
-    // Sections, undo and melody.
+    // Sections, undo and melody. [message thread, unless a line says otherwise]
     std::vector<juce::MemoryBlock> undoHistory;
     int undoIndex = -1;
     juce::MemoryBlock undoCandidate;
@@ -600,10 +617,12 @@ public:
 private:
     /** Guards the composed melody; the audio thread only tries it. */
     juce::SpinLock melodyLock;
+    /** [message thread] What the composed melody was last made from. */
     juce::uint64 melodySignatureHash = 0;
 
     //==============================================================================
     // Audio-thread engine state; reset by prepareToPlay where the host callbacks say so. [audio thread]
+    /** [written by prepareToPlay, read by the audio thread] 44,100 until the first prepare. */
     double sampleRate = 44100.0;
     juce::int64 sampleClock = 0;
     bool wasRunning = false;
@@ -725,7 +744,7 @@ private:
     void handOverMidi (juce::MidiBuffer& hostMidi) noexcept;
 
     //==============================================================================
-    // The mix (steps 24 and 25). [audio thread]
+    // The mix: the built-in synthesisers, the hosted plug-in, the reverb and the drums. [audio thread]
     /** The part without system messages, which the built-in synthesisers ignore but would allocate for. */
     const juce::MidiBuffer& instrumentEvents (const juce::MidiBuffer& part) noexcept;
     /** Lets the hosted plug-in play the block's chord (and following bass) events; false when no instance is

@@ -1,6 +1,6 @@
 #include "ChordPlayerProcessor.h"
 
-// The audio block's drums: the drummer's notes on channel 10 (step 16) and the sample voices that play them
+// The audio block's drums: the drummer's notes on channel 10 and the sample voices that play them
 // (started by the split of the block's events, rendered before the mix adds them after the reverb).
 
 namespace

@@ -1,8 +1,9 @@
 #include "GenerationRig.h"
 #include "GenerationSupport.h"
 
-#include <cmath>
 #include <support/ProcessorInternals.h>
+
+#include <cmath>
 
 using generationrig::setParameter;
 using theorytest::chainOf;

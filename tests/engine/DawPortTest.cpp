@@ -1,10 +1,11 @@
 #include "PortRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
-#include <support/ProcessorInternals.h>
 
 using portrig::Queued;
 
@@ -85,6 +86,7 @@ TEST (DawPortFeed, WithoutEchoNoNoteIsSent)
 
     EXPECT_FALSE (rig.queued.empty());
     EXPECT_TRUE (notesOf (rig.queued).empty());
+    EXPECT_FALSE (rig.processor.published.dawLinkLive.load());
 }
 
 TEST (DawPortFeed, EchoStartsTheFeedWithCatchUpNotesOfWhatSounds)
@@ -101,7 +103,7 @@ TEST (DawPortFeed, EchoStartsTheFeedWithCatchUpNotesOfWhatSounds)
             sounding.push_back (internals (rig.processor).activeNotes[i].note);
     ASSERT_FALSE (sounding.empty());
 
-    const auto now = rig.nowMs;
+    const auto now = rig.nowMs.load();
     const auto started = notesOf (rig.block (rig.echoOfLastMarker()));
 
     std::vector<int> caughtUp;
@@ -159,7 +161,7 @@ TEST (DawPortFeed, EventAtSample100OfA512BlockAt48kIsDue12Point75MsAhead)
     // The host starts 100 samples before the second bar, where the chain's second chord begins.
     rig.host.isPlaying = true;
     rig.host.samplePosition = 96000 - 100;
-    const auto now = rig.nowMs;
+    const auto now = rig.nowMs.load();
     const auto queued = notesOf (rig.block());
 
     bool found = false;
@@ -193,12 +195,13 @@ TEST (DawPortFeed, EchoesStoppingFor700MsEndEverySoundingNote)
 
     follow (notesOf (rig.queued));
     ASSERT_FALSE (on.empty());
+    EXPECT_TRUE (rig.processor.published.dawLinkLive.load());
 
     // The feed runs while now - echo < 700, then stops with note-offs due now.
     std::vector<Queued> stopBlock;
     while (stopBlock.empty() && rig.nowMs < rig.echoMs + 800.0)
     {
-        const auto now = rig.nowMs;
+        const auto now = rig.nowMs.load();
         const auto notes = notesOf (rig.block());
         if (now - rig.echoMs >= 700.0)
             stopBlock = notes;
@@ -219,6 +222,7 @@ TEST (DawPortFeed, EchoesStoppingFor700MsEndEverySoundingNote)
     rig.queued.clear();
     rig.runFor (300.0);
     EXPECT_TRUE (notesOf (rig.queued).empty());
+    EXPECT_FALSE (rig.processor.published.dawLinkLive.load());
 }
 
 TEST (DawPortFeed, FeedStartingWithAChordSendsThatChordOnce)

@@ -1,10 +1,11 @@
 #include "AllocationCounter.h"
 #include "GenerationRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 #include <map>
-#include <support/ProcessorInternals.h>
 
 using namespace generationrig;
 

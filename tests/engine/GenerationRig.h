@@ -3,11 +3,11 @@
 #include <engine/engine.h>
 #include <state/state.h>
 #include <support/OfflineRender.h>
+#include <support/ProcessorInternals.h>
 
 #include <functional>
 #include <set>
 #include <vector>
-#include <support/ProcessorInternals.h>
 
 /** Drives a processor offline and collects the MIDI that the engine generates in each block, stamped with
     absolute sample positions. */

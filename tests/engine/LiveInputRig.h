@@ -2,8 +2,9 @@
 
 #include "GenerationRig.h"
 
-#include <vector>
 #include <support/ProcessorInternals.h>
+
+#include <vector>
 
 /** A processor driven block by block with MIDI in, for the live input, the routing and the devices. */
 namespace liveinputrig

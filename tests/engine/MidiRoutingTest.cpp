@@ -1,7 +1,8 @@
 #include "LiveInputRig.h"
 
-#include <gtest/gtest.h>
 #include <support/ProcessorInternals.h>
+
+#include <gtest/gtest.h>
 
 using namespace liveinputrig;
 

@@ -1,8 +1,9 @@
 #include "AllocationCounter.h"
 #include "MixRig.h"
 
-#include <gtest/gtest.h>
 #include <support/ProcessorInternals.h>
+
+#include <gtest/gtest.h>
 
 using namespace mixrig;
 

@@ -2,7 +2,6 @@
 #include "LiveInputRig.h"
 
 #include <gtest/gtest.h>
-#include <support/ProcessorInternals.h>
 
 using namespace liveinputrig;
 

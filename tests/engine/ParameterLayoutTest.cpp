@@ -3,7 +3,6 @@
 #include <state/state.h>
 
 #include <gtest/gtest.h>
-#include <support/ProcessorInternals.h>
 
 namespace
 {

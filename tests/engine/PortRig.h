@@ -3,11 +3,12 @@
 #include <engine/engine.h>
 #include <state/state.h>
 #include <support/OfflineRender.h>
+#include <support/ProcessorInternals.h>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <vector>
-#include <support/ProcessorInternals.h>
 
 /** A stand-in for the record-into-DAW port and a processor driven block by block on a fake millisecond clock,
     with the port's ring read directly (its sender thread does not run). */
@@ -75,7 +76,8 @@ namespace portrig
         testsupport::FakePlayHead host;
         double sampleRate = 48000.0;
         int blockSize = 512;
-        double nowMs = 1000.0;
+        /** [test thread writes, the port sender thread reads through the block clock] */
+        std::atomic<double> nowMs { 1000.0 };
         std::vector<Queued> queued;
 
         Rig()
@@ -83,7 +85,7 @@ namespace portrig
             host.sampleRate = sampleRate;
             host.isPlaying = false;
             setParameter (processor, ParameterIds::voiceLead, 0.0f);
-            processor.blockClock = [this] { return nowMs; };
+            processor.blockClock = [this] { return nowMs.load(); };
             processor.setPlayHead (&host);
             processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor.prepareToPlay (sampleRate, blockSize);

@@ -1,10 +1,11 @@
 #include "AllocationCounter.h"
 #include "GenerationRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <gtest/gtest.h>
 
 #include <tuple>
-#include <support/ProcessorInternals.h>
 
 using generationrig::Rig;
 using generationrig::setParameter;

@@ -3,9 +3,9 @@
 #include <state/state.h>
 #include <theory/theory.h>
 #include <support/OfflineRender.h>
+#include <support/ProcessorInternals.h>
 
 #include <gtest/gtest.h>
-#include <support/ProcessorInternals.h>
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <engine/engine.h>
+#include <support/ProcessorInternals.h>
 
 #include <gtest/gtest.h>
-#include <support/ProcessorInternals.h>
 
 namespace
 {

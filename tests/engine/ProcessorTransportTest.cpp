@@ -1,8 +1,8 @@
 #include <engine/engine.h>
 #include <support/OfflineRender.h>
+#include <support/ProcessorInternals.h>
 
 #include <gtest/gtest.h>
-#include <support/ProcessorInternals.h>
 
 namespace
 {

@@ -1,8 +1,9 @@
 #include "AllocationCounter.h"
 #include "PortRig.h"
 
-#include <gtest/gtest.h>
 #include <support/ProcessorInternals.h>
+
+#include <gtest/gtest.h>
 
 TEST (NoAllocation, PortFeedRecordingAndTakeAllocateNothingInTheBlock)
 {
@@ -34,7 +35,7 @@ TEST (NoAllocation, PortFeedRecordingAndTakeAllocateNothingInTheBlock)
     midi.addEvent (juce::MidiMessage::controllerEvent (16, 118, internals (processor).markerRing[0].id / 128), 0);
     midi.addEvent (juce::MidiMessage::controllerEvent (16, 119, internals (processor).markerRing[0].id % 128), 0);
     processor.processBlock (buffer, midi);
-    ASSERT_EQ (internals (processor).lastEchoMs, rig.nowMs);
+    ASSERT_EQ (internals (processor).lastEchoMs, rig.nowMs.load());
 
     std::size_t counted = 0;
     {

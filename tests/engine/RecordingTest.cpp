@@ -1,9 +1,10 @@
 #include "PortRig.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <state/ExternalTool.h>
 
 #include <gtest/gtest.h>
-#include <support/ProcessorInternals.h>
 
 namespace
 {

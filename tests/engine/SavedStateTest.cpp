@@ -1,10 +1,11 @@
 #include "StateFixture.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <state/ExternalTool.h>
 #include <state/StateTestSupport.h>
 
 #include <cmath>
-#include <support/ProcessorInternals.h>
 
 using statefixture::ProcessorWithState;
 

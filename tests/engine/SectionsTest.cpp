@@ -1,4 +1,5 @@
 #include "StateFixture.h"
+
 #include <support/ProcessorInternals.h>
 
 namespace
@@ -52,9 +53,9 @@ TEST_F (Sections, TheFirstSwitchIntoAnEmptySectionCopiesTheSectionLeft)
     EXPECT_EQ (processor.activeVariant(), 2);
     EXPECT_EQ (chainLength(), 5);
     EXPECT_FLOAT_EQ (value ("tempo"), 133.0f);
-    EXPECT_EQ (internals (processor).sectionStates[0], before);
+    EXPECT_EQ (processor.variantState (0), before);
     EXPECT_EQ (internals (processor).sectionStates[2], before);
-    EXPECT_TRUE (internals (processor).sectionStates[1].isEmpty());
+    EXPECT_FALSE (processor.variantHasState (1));
 }
 
 TEST_F (Sections, BThenABeforeTheBarCancels)
@@ -74,7 +75,7 @@ TEST_F (Sections, BThenABeforeTheBarCancels)
     processor.switchTick();
     EXPECT_EQ (processor.activeVariant(), 0);
     EXPECT_EQ (processor.published.variantSwitchCount.load(), 0);
-    EXPECT_TRUE (internals (processor).sectionStates[1].isEmpty());
+    EXPECT_FALSE (processor.variantHasState (1));
     EXPECT_FALSE (internals (processor).variantTimer.isTimerRunning());
 }
 
@@ -90,7 +91,7 @@ TEST_F (Sections, BThenCSwitchesToCAtTheBarLine)
     EXPECT_EQ (processor.activeVariant(), 2);
     EXPECT_EQ (processor.published.sectionSwitchState.load(), 2);
     EXPECT_EQ (processor.published.variantSwitchCount.load(), 1);
-    EXPECT_TRUE (internals (processor).sectionStates[1].isEmpty());
+    EXPECT_FALSE (processor.variantHasState (1));
     EXPECT_FALSE (internals (processor).variantTimer.isTimerRunning());
 }
 
@@ -128,7 +129,7 @@ TEST_F (Sections, SwapWithAnEmptySectionDoesNothing)
     processor.swapVariants (1, 0);
 
     EXPECT_EQ (save(), before);
-    EXPECT_TRUE (internals (processor).sectionStates[1].isEmpty());
+    EXPECT_FALSE (processor.variantHasState (1));
 }
 
 TEST_F (Sections, SwapWithTheActiveSectionExchangesTheMusic)
@@ -154,8 +155,8 @@ TEST_F (Sections, SwapOfTwoInactiveSectionsExchangesThemEvenWhenOneIsEmpty)
 {
     internals (processor).sectionStates[1] = processor.variantState (0);
     processor.swapVariants (1, 2);
-    EXPECT_TRUE (internals (processor).sectionStates[1].isEmpty());
-    EXPECT_FALSE (internals (processor).sectionStates[2].isEmpty());
+    EXPECT_FALSE (processor.variantHasState (1));
+    EXPECT_TRUE (processor.variantHasState (2));
 }
 
 TEST_F (Sections, SwapIgnoresAnyIndexAboveTwo)

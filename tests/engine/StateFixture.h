@@ -2,9 +2,9 @@
 
 #include <engine/engine.h>
 #include <state/state.h>
+#include <support/ProcessorInternals.h>
 
 #include <gtest/gtest.h>
-#include <support/ProcessorInternals.h>
 
 namespace statefixture
 {

@@ -1,7 +1,8 @@
 #include "StateFixture.h"
 
-#include <cmath>
 #include <support/ProcessorInternals.h>
+
+#include <cmath>
 
 namespace
 {

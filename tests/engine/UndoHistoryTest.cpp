@@ -1,4 +1,5 @@
 #include "StateFixture.h"
+
 #include <support/ProcessorInternals.h>
 
 namespace

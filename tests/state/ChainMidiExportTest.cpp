@@ -1,12 +1,13 @@
 #include "MidoReader.h"
 
+#include <support/ProcessorInternals.h>
+
 #include <engine/engine.h>
 #include <state/state.h>
 
 #include "../theory/ChainSupport.h"
 
 #include <gtest/gtest.h>
-#include <support/ProcessorInternals.h>
 
 using theorytest::chainOf;
 using theorytest::diatonic;
