@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace testinstrument;
 
 namespace
@@ -162,4 +164,27 @@ TEST (SlotRender, ABlockLongerThanPreparedIsPlayedInPieces)
     ASSERT_EQ (rig.plugin->events.size(), 1u);
     EXPECT_EQ (rig.plugin->events[0].position, 700 - 512);
     EXPECT_FLOAT_EQ (rig.audio.getSample (0, 999), 0.5f);
+}
+
+TEST (SlotRender, ThePluginPlaysOnWhileItWritesItsState)
+{
+    RenderRig rig;
+    juce::WaitableEvent writing, release;
+    rig.plugin->onGetState = [&] { writing.signal(); release.wait (5000); };
+
+    std::thread stateWriter ([&]
+    {
+        juce::PluginDescription plugin;
+        juce::MemoryBlock state;
+        rig.slot.capture (plugin, state);
+    });
+    ASSERT_TRUE (writing.wait (5000));
+
+    rig.chords.addEvent (on (1, 60), 0);
+    EXPECT_TRUE (rig.render (512));
+    EXPECT_EQ (rig.plugin->blocks.load(), 1);   // not held back: the state is taken outside the audio lock
+    EXPECT_EQ (rig.plugin->events.size(), 1u);
+
+    release.signal();
+    stateWriter.join();
 }

@@ -90,13 +90,18 @@ namespace testinstrument
         void setCurrentProgram (int) override {}
         const juce::String getProgramName (int) override { return {}; }
         void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock& block) override { block = state; }
+        void getStateInformation (juce::MemoryBlock& block) override
+        {
+            if (onGetState != nullptr)
+                onGetState();
+            block = state;
+        }
         void setStateInformation (const void* data, int size) override { state = juce::MemoryBlock (data, (size_t) size); }
 
         Options options;
         std::vector<Event> events;
         juce::MemoryBlock state;
-        std::function<void()> onDestroyed, onPrepare;
+        std::function<void()> onDestroyed, onPrepare, onGetState;
         std::atomic<int> blocks { 0 };
         int prepares = 0, lastChannels = 0, preparedSize = 0;
         double preparedRate = 0.0;
