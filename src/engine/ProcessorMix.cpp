@@ -15,9 +15,6 @@ namespace
 
     constexpr int midiOnlyMode = 2;
 
-    /** Room of the plug-in's MIDI buffer, taken once when a plug-in first plays (like its audio buffer). */
-    constexpr size_t pluginMidiBytes = 8192;
-
     void clearUnlessClear (juce::AudioBuffer<float>& buffer) noexcept
     {
         if (! buffer.hasBeenCleared())
@@ -73,49 +70,18 @@ const juce::MidiBuffer& ChordPlayerProcessor::instrumentEvents (const juce::Midi
 
 bool ChordPlayerProcessor::renderHostedPlugin (int numSamples) noexcept
 {
-    auto& slot = hostedPlugin;
+    const auto wasPlaying = hostedPlugin.playedLastBlock();
+    const auto playing = hostedPlugin.render (chordBuffer, chordMidi, bassMidi, bassOnChordSound, pluginMidi, numSamples);
 
-    // The message thread swaps the instance under this lock, so the instance is looked at only once it is held.
-    const juce::ScopedTryLock scope (slot.lock);
-    if (! scope.isLocked() || slot.instance == nullptr)
-        return false;
-
-    pluginMidi.clear();
-    auto handOver = [this, numSamples] (const juce::MidiBuffer& part)
+    // A note that started on the built-in voices would get its note-off at the plug-in, and the other way round:
+    // when the plug-in takes over or gives up, the built-in voices let go of what they hold.
+    if (playing != wasPlaying)
     {
-        for (const auto event : part)
-            if (event.samplePosition >= 0 && event.samplePosition < numSamples)
-                pluginMidi.addEvent (event.data, event.numBytes, event.samplePosition);
-    };
+        chordSynth.allNotesOff (0, true);
+        chordBassSynth.allNotesOff (0, true);
+    }
 
-    handOver (chordMidi);
-    if (bassOnChordSound)
-        handOver (bassMidi);
-
-    auto& plugin = *slot.instance;
-    const auto outputs = juce::jmax (1, plugin.getTotalNumOutputChannels());
-    const auto channels = juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
-    const auto length = juce::jmax (numSamples, slot.blockSize);
-
-    if (slot.scratchAudio.getNumChannels() < channels || slot.scratchAudio.getNumSamples() < length)
-        slot.scratchAudio.setSize (channels, length, false, false, true);
-
-    juce::AudioBuffer<float> view (slot.scratchAudio.getArrayOfWritePointers(), channels, numSamples);
-    view.clear();
-    slot.scratchMidi.clear();
-    slot.scratchMidi.ensureSize (pluginMidiBytes);
-    slot.scratchMidi.addEvents (pluginMidi, 0, -1, 0);
-    plugin.processBlock (view, slot.scratchMidi);
-
-    if (! view.hasBeenCleared())
-        for (int channel = 0; channel < 2; ++channel)
-            chordBuffer.addFrom (channel, 0, view, juce::jmin (channel, outputs - 1), 0, numSamples);
-
-    chordMidi.clear();
-    if (bassOnChordSound)
-        bassMidi.clear();
-
-    return true;
+    return playing;
 }
 
 void ChordPlayerProcessor::playAuditionNote (int numSamples) noexcept

@@ -45,17 +45,8 @@ void ChordPlayerProcessor::getStateInformation (juce::MemoryBlock& destData)
         contents.userRhythm = melody::writeRhythm (userRhythmState.copy());
 
     if (! internalStateCall)
-    {
-        const juce::ScopedLock scope (hostedPlugin.lock);
-
-        if (hostedPlugin.instance != nullptr)
-        {
-            savedstate::HostedPlugin hosted;
-            hosted.description = hostedPlugin.description;
-            hostedPlugin.instance->getStateInformation (hosted.state);
+        if (savedstate::HostedPlugin hosted; hostedPlugin.capture (hosted.description, hosted.state))
             contents.hosted = std::move (hosted);
-        }
-    }
 
     contents.sections = { activeSection, sectionStates };
     contents.kept = { keptBars, keptKey, keptMode, keptNotes };
@@ -133,23 +124,16 @@ void ChordPlayerProcessor::applyReadState (savedstate::ReadState& state)
         clearHostedPlugin();
 }
 
-void ChordPlayerProcessor::loadHostedPlugin (const savedstate::HostedPlugin&)
+void ChordPlayerProcessor::loadHostedPlugin (const savedstate::HostedPlugin& plugin)
 {
-    // A state or a preset names its plug-in by module path, and loading a module runs its code. Plug-in
-    // hosting will load only a plug-in found in the user's own known-plug-ins list (matched by its identity,
-    // with the module the list holds), never a module path as a state gives it; an unknown one is not loaded
-    // and the plug-in loaded now stays. Until hosting exists nothing is loaded.
+    // Loaded later on the message thread, and only when the user's known-plug-ins list holds it; the plug-in
+    // hosted now keeps playing until then.
+    hostedPlugin.restore (plugin.description, plugin.state);
 }
 
 void ChordPlayerProcessor::clearHostedPlugin()
 {
-    std::unique_ptr<juce::AudioPluginInstance> unloaded;
-
-    {
-        const juce::ScopedLock scope (hostedPlugin.lock);
-        unloaded = std::move (hostedPlugin.instance);
-        hostedPlugin.description = {};
-    }
+    hostedPlugin.restoreNone();
 }
 
 //==============================================================================

@@ -229,7 +229,7 @@ TEST (MixBlock, HostedPluginPlaysTheChordsInsteadOfTheBuiltInSound)
     }
 }
 
-TEST (MixBlock, BusyPluginLockPlaysTheChordsOnTheBuiltInSound)
+TEST (MixBlock, BusyPluginLockHoldsTheChordsBackForThePlugin)
 {
     Rig rig (512, true);
     auto& plugin = rig.hostInstrument();
@@ -239,13 +239,14 @@ TEST (MixBlock, BusyPluginLockPlaysTheChordsOnTheBuiltInSound)
         rig.blocks (4);
     }
 
+    // Nothing reached the built-in voices: their note-offs would have gone to the plug-in.
     EXPECT_EQ (plugin.blocks.load(), 0);
-    EXPECT_EQ (plugin.noteOns[1].load(), 0);
-    EXPECT_GE (rig.activeVoices (internals (rig.processor).chordSynth), 3);
-    EXPECT_GT (rig.activeVoices (internals (rig.processor).chordBassSynth), 0);
+    EXPECT_EQ (rig.activeVoices (internals (rig.processor).chordSynth), 0);
+    EXPECT_EQ (rig.activeVoices (internals (rig.processor).chordBassSynth), 0);
 
     rig.block();
     EXPECT_EQ (plugin.blocks.load(), 1);
+    EXPECT_GE (plugin.noteOns[1].load(), 3);
 }
 
 TEST (MixBlock, PluginOutputsReachBothChordChannels)

@@ -123,15 +123,15 @@ namespace mixrig
         {
             auto instrument = std::make_unique<FakeInstrument> (numOutputs, level);
             auto& result = *instrument;
-            const juce::ScopedLock scope (processor.hostedPlugin.lock);
-            processor.hostedPlugin.instance = std::move (instrument);
+            juce::PluginDescription description;
+            description.name = "Fake";
+            processor.hostedPlugin.install (std::move (instrument), description, {});
             return result;
         }
 
         void removeInstrument()
         {
-            const juce::ScopedLock scope (processor.hostedPlugin.lock);
-            processor.hostedPlugin.instance.reset();
+            processor.hostedPlugin.clear();
         }
 
         int activeVoices (juce::Synthesiser& synthesiser) const
