@@ -278,7 +278,11 @@ bool ChordPlayerProcessor::getPluginHasMainInput() const { return false; }
 
 void ChordPlayerProcessor::timerCallback()
 {
-    refreshMelody();
+    {
+        const juce::ScopedLock stateScope (stateLock);
+        refreshMelody();
+    }
+
     drainRecording();
     updateDawPort();
 }

@@ -467,6 +467,12 @@ private:
     /** True while the processor itself saves or restores a state for the sections or the undo history. */
     bool internalStateCall = false;
 
+    /** [message thread and the host's state calls, never the audio thread] Serialises saving and restoring the
+        state with the timer's melody refresh: a host may call setStateInformation from its own thread while the
+        processor's timer runs on the plug-in's message thread, and both touch the kept melody and the state
+        fields. Recursive, so a section switch that restores a state inside the timer's work may take it again. */
+    juce::CriticalSection stateLock;
+
     /** [any thread] */
     ParameterPointers params;
 

@@ -13,6 +13,8 @@ namespace
 //==============================================================================
 void ChordPlayerProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock stateScope (stateLock);
+
     // Each lock in turn, never two at once: the tree's (inside copyState), the shapes', the rhythm's, the hosted
     // plug-in's and the chain's.
     auto tree = parameters.copyState();
@@ -63,8 +65,15 @@ void ChordPlayerProcessor::setStateInformation (const void* data, int sizeInByte
     // Decoded whole before anything is applied: a block that does not decode changes nothing.
     auto state = savedstate::readState (data, (size_t) sizeInBytes,
                                         { truncated (params.key), truncated (params.mode) });
-    if (state.has_value())
-        applyReadState (*state);
+    if (! state.has_value())
+        return;
+
+    const juce::ScopedLock stateScope (stateLock);
+    applyReadState (*state);
+
+    // The loaded song sounds its own melody from its first block, not the previous one's until the next tick
+    // (a host may export right after loading a project).
+    refreshMelody();
 }
 
 void ChordPlayerProcessor::applyReadState (savedstate::ReadState& state)

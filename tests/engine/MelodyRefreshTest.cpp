@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     melody::Note noteAt (double start, double length, int pitch)
@@ -159,4 +162,70 @@ TEST (UserRhythmLayout, LaysTheRhythmOntoTheMetersSixteenths)
     // A note never runs past the end.
     rhythm.steps[4] = 30;
     EXPECT_EQ (melodyrefresh::layOutRhythm (rhythm, 1.0).lengths[4], 4);
+}
+
+TEST (StateLoad, TheLoadedSongHasItsOwnMelodyBeforeAnyTimerTick)
+{
+    ChordPlayerProcessor source;
+    auto chain = source.copyProgression();
+    for (int i = 0; i < chain.count; ++i)
+        chain.slots[(size_t) i].degree = (i * 2 + 1) % 7;
+    source.replaceProgression (chain);
+    liveinputrig::setParameter (source, ParameterIds::melSeed, 11.0f);
+    source.refreshMelody();
+
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    ChordPlayerProcessor target;
+    target.refreshMelody();
+    const auto before = target.published.melodyVersion.load();
+
+    target.setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_GT (target.published.melodyVersion.load(), before);
+    const auto expected = source.melodyNotes();
+    const auto loaded = target.melodyNotes();
+    ASSERT_EQ (loaded.size(), expected.size());
+    for (size_t i = 0; i < loaded.size(); ++i)
+    {
+        EXPECT_DOUBLE_EQ (loaded[i].start, expected[i].start);
+        EXPECT_EQ (loaded[i].pitch, expected[i].pitch);
+    }
+}
+
+TEST (StateLoad, AHostThreadRestoringStatesWhileTheTimerRunsIsSafe)
+{
+    // On Linux the VST3 wrapper runs the plug-in's own message thread while the host restores states from its
+    // thread; the timer's melody work and the state's application must not meet (checked under the thread
+    // sanitizer).
+    ChordPlayerProcessor processor;
+    juce::MemoryBlock first, second;
+    processor.getStateInformation (first);
+    processor.keptBars = 3;
+    processor.keptNotes = { noteAt (0.0, 1.0, 64), noteAt (1.0, 1.0, 67), noteAt (4.5, 0.5, 60) };
+    liveinputrig::setParameter (processor, ParameterIds::melSeed, 5.0f);
+    processor.getStateInformation (second);
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 60; ++i)
+        {
+            const auto& state = i % 2 == 0 ? first : second;
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+        }
+        done = true;
+    });
+
+    while (! done)
+        internals (processor).timerTick();
+
+    host.join();
+
+    juce::MemoryBlock last;
+    processor.getStateInformation (last);
+    EXPECT_TRUE (savedstate::readState (last.getData(), last.getSize(), {}).has_value());
 }

@@ -62,6 +62,9 @@ struct ProcessorInternals
     decltype (ChordPlayerProcessor::undoHistory)& undoHistory = processor.undoHistory;
     decltype (ChordPlayerProcessor::undoIndex)& undoIndex = processor.undoIndex;
     decltype (ChordPlayerProcessor::variantTimer)& variantTimer = processor.variantTimer;
+
+    /** One tick of the processor's 250 ms timer, run now on the calling thread. */
+    void timerTick() { processor.timerCallback(); }
 };
 
 inline ProcessorInternals internals (ChordPlayerProcessor& processor)
