@@ -52,11 +52,12 @@ namespace
         View view;
     };
 
-    std::unique_ptr<juce::Component> resultShot (const ShotOptions& options, int instrument, bool playing)
+    std::unique_ptr<juce::Component> resultShot (const ShotOptions& options, int instrument, bool playing,
+                                                 bool empty = false)
     {
         auto holder = std::make_unique<Holder<ResultView>>();
         auto& processor = holder->processor;
-        processor.replaceProgression (fourChords());
+        processor.replaceProgression (empty ? theory::Progression {} : fourChords());
         processor.resultInstrument = instrument;
 
         if (playing)
@@ -93,6 +94,8 @@ namespace
         registerShotView ("result-guitar", [] (const ShotOptions& o) { return resultShot (o, 1, true); });
         registerShotView ("result-ukulele", [] (const ShotOptions& o) { return resultShot (o, 2, true); });
         registerShotView ("result-bass", [] (const ShotOptions& o) { return resultShot (o, 3, true); });
+        registerShotView ("result-piano-empty", [] (const ShotOptions& o) { return resultShot (o, 0, false, true); });
+        registerShotView ("result-bass-empty", [] (const ShotOptions& o) { return resultShot (o, 3, false, true); });
         registerShotView ("keyboard", [] (const ShotOptions& options)
         {
             auto holder = std::make_unique<Holder<KeyboardView>>();

@@ -129,6 +129,9 @@ TEST_F (ResultViewFixture, CardArrowsStepTheChoiceAndKeepInstrumentsApart)
     const auto guitarHit = view.arrowAreas()[0];
     EXPECT_EQ (guitarHit.key, "0:-1,0,4,7");
     EXPECT_EQ (guitarHit.count, 10);
+    // One chord on 600 × 400: a 170 × 231 card centred, its arrows on the variant row 24 above its bottom.
+    EXPECT_EQ (guitarHit.prevArea, juce::Rectangle<float> (221.0f, 84.5f + 231.0f - 24.0f, 26.0f, 18.0f));
+    EXPECT_EQ (guitarHit.nextArea, juce::Rectangle<float> (215.0f + 170.0f - 32.0f, 291.5f, 26.0f, 18.0f));
 
     view.mouseDown (shelltest::mouseEventAt (view, guitarHit.nextArea.getCentre()));
     EXPECT_EQ (processor.guitarShape ("0:-1,0,4,7"), 1);
