@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ChainCommands.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class MainPanel;
+
+/** What the panel's buttons do: the control row, the chain card, the header pairs, the main card's menus, the
+    sound and auto-melody cards and the MIDI drag button. The panel owns one and wires it once its children
+    exist; every menu is built by a function of its own (panelmenus, filemenu) and shown through showMenu. */
+class PanelButtons
+{
+public:
+    explicit PanelButtons (MainPanel& panelToUse);
+
+    /** Sets the captions, tooltips and click actions; called once by the panel's constructor. */
+    void wire();
+
+    /** Shows a menu under a button and calls back with the result; the result is dropped when the panel has gone
+        meanwhile. Tests replace it to pick an item at once. */
+    std::function<void (const juce::PopupMenu&, juce::Component&, std::function<void (int)>)> showMenu;
+
+    /** The part the MIDI drag button exports: -1 every part, 0 chords, 1 bass, 2 melody, 3 drums. */
+    int dragPart = -1;
+
+    /** Writes the chain (or the drag part) as a Standard MIDI File for the drag; the file exists only when the
+        writing succeeded. */
+    juce::File makeDragFile();
+
+    void transpose (int semitones);
+    void newMelody();
+    /** The File menu's chosen id; the panel's command handling takes it when it exists. */
+    std::function<void (int)> onMenuCommand;
+
+    ProcessorChainHost host;
+    ChainCommands commands;
+
+private:
+    void setParameter (const char* id, float plainValue);
+    float parameter (const char* id, float fallback) const;
+
+    MainPanel& panel;
+};
