@@ -13,7 +13,8 @@ namespace
 }
 
 PanelButtons::PanelButtons (MainPanel& panelToUse)
-    : host (panelToUse.processor), commands (host), panel (panelToUse)
+    : host (panelToUse.processor), commands (host), recorder (panelToUse.processor, panelToUse.isStandalone),
+      panel (panelToUse)
 {
     showMenu = [this] (const juce::PopupMenu& menu, juce::Component& target, std::function<void (int)> done)
     {
@@ -65,6 +66,44 @@ void PanelButtons::newMelody()
     panel.processor.nextMelodySeed();
 }
 
+void PanelButtons::saveOpenPreset()
+{
+    const juce::File file (openPresetFile);
+    if (openPresetFile.isEmpty() || file.isDirectory())
+    {
+        chooseSavePreset();
+        return;
+    }
+
+    if (presets::writeVstPreset (presets::stateAccessOf (panel.processor), file))
+        showMessage (tr ("Пресет обновлён") + ": " + file.getFileNameWithoutExtension());
+    else
+        showMessage (tr ("Не получилось сохранить пресет."));
+}
+
+void PanelButtons::chooseSavePreset()
+{
+    presets::preparePresetsFolder();
+    const auto proposed = presets::presetsFolder().getChildFile (localise (presets::commandTexts::defaultPresetName().toRawUTF8())
+                                                                 + ".vstpreset");
+    chooser = std::make_unique<juce::FileChooser> (localise (presets::commandTexts::saveTitle().toRawUTF8()), proposed,
+                                                   presets::commandTexts::filePattern);
+    juce::WeakReference<MainPanel> weak (&panel);
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                          [this, weak] (const juce::FileChooser& fc)
+                          {
+                              if (weak.get() == nullptr)
+                                  return;
+                              const auto result = presets::savePresetFile (presets::stateAccessOf (panel.processor),
+                                                                           fc.getResult());
+                              const auto message = presets::savePresetMessage (result, [] (const juce::String& source)
+                                                                               { return localise (source.toRawUTF8()); });
+                              if (message.isNotEmpty())
+                                  showMessage (message);
+                          });
+}
+
 void PanelButtons::wire()
 {
     auto& p = panel;
@@ -89,7 +128,14 @@ void PanelButtons::wire()
     commands.onStripChanged = [&p] { p.progressionView.repaint(); };
     commands.onPanelChanged = [&p] { p.progressionView.repaint(); p.repaint(); };
 
-    p.playButton.onClick = [this] { commands.play(); };
+    // During a take the play button ends the take rather than the playback under it.
+    p.playButton.onClick = [this, &p]
+    {
+        if (p.processor.published.recordingArmed.load())
+            recorder.toggleRecording();
+        else
+            commands.play();
+    };
     p.randomButton.onClick = [this] { commands.randomChain(); };
     p.pauseButton.onClick = [this] { commands.insertRest(); };
     p.clearButton.onClick = [this] { commands.clear(); };
@@ -100,6 +146,21 @@ void PanelButtons::wire()
     p.doubleButton.onClick = [this] { commands.scaleTime (2.0); };
     p.halveButton.onClick = [this] { commands.scaleTime (0.5); };
     p.newMelodyButton.onClick = [this] { newMelody(); };
+    p.savePresetButton.onClick = [this] { saveOpenPreset(); };
+    p.saveAsNewButton.onClick = [this] { chooseSavePreset(); };
+    p.recordButton.onClick = [this] { recorder.toggleRecording(); };
+    commands.onToggleRecording = [this] { recorder.toggleRecording(); };
+
+    // The side-chain panel's one button finishes a capture early, or cancels one still waiting for the host.
+    p.sideChainButton.onClick = [&p]
+    {
+        auto& capture = p.processor.sideChainCapture;
+        const int state = capture.state.load();
+        if (state == SideChainCapture::capturing)
+            capture.stopRequest.store (true);
+        else if (state == SideChainCapture::armed)
+            capture.state.store (SideChainCapture::idle);
+    };
 
     p.autoMelodyToggle.onClick = [this, &p]
     {

@@ -2,9 +2,12 @@
 
 #include "ChainCommands.h"
 
+#include <engine/engine.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class MainPanel;
 
@@ -35,12 +38,24 @@ public:
     /** The File menu's chosen id; the panel's command handling takes it when it exists. */
     std::function<void (int)> onMenuCommand;
 
+    /** "Сохранить пресет": rewrites the open preset file, or asks for a new one when none is open. */
+    void saveOpenPreset();
+    /** "Как новый…": asks for a file in the presets folder and writes the state there. */
+    void chooseSavePreset();
+
+    /** The user preset last opened from the library, empty when none; a new panel starts without one. */
+    juce::String openPresetFile;
+
     ProcessorChainHost host;
     ChainCommands commands;
+    /** The standalone program's record command, behind the record button, the play button during a take and
+        the File menu. */
+    TakeRecorder recorder;
 
 private:
     void setParameter (const char* id, float plainValue);
     float parameter (const char* id, float fallback) const;
 
     MainPanel& panel;
+    std::unique_ptr<juce::FileChooser> chooser;
 };

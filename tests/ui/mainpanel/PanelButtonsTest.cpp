@@ -265,3 +265,59 @@ TEST (PanelButtons, TheDraggedFileHoldsThePartsOnTheirChannels)
         EXPECT_GT (beats, 12.0) << out;
     }
 }
+
+TEST (PanelButtons, SavePresetRewritesTheOpenPresetOrReportsTheFailure)
+{
+    const ScopedLanguageOverride russian (0);
+    PanelRig r;
+    juce::StringArray messages;
+    const ScopedMessagePresenter presenter ([&messages] (const juce::String& text) { messages.add (text); });
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Mine.vstpreset");
+    file.deleteFile();
+    r.panel.buttons.openPresetFile = file.getFullPathName();
+    r.panel.savePresetButton.onClick();
+    pump();
+    EXPECT_TRUE (file.existsAsFile());
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_EQ (messages[0], u8 ("Пресет обновлён: Mine"));
+
+    r.panel.buttons.openPresetFile = "/proc/no-such-folder/Mine.vstpreset";
+    r.panel.savePresetButton.onClick();
+    pump();
+    ASSERT_EQ (messages.size(), 2);
+    EXPECT_EQ (messages[1], u8 ("Не получилось сохранить пресет."));
+}
+
+TEST (PanelButtons, TheSideChainButtonFinishesOrCancelsTheCapture)
+{
+    PanelRig r;
+    auto& capture = r.rig.processor->sideChainCapture;
+    capture.state = SideChainCapture::armed;
+    r.panel.sideChainButton.onClick();
+    EXPECT_EQ (capture.state.load(), (int) SideChainCapture::idle);
+
+    capture.state = SideChainCapture::capturing;
+    capture.stopRequest = false;
+    r.panel.sideChainButton.onClick();
+    EXPECT_TRUE (capture.stopRequest.load());
+    EXPECT_EQ (capture.state.load(), (int) SideChainCapture::capturing);
+    capture.state = SideChainCapture::idle;
+    capture.stopRequest = false;
+}
+
+TEST (PanelButtons, PlayDuringATakeStopsTheTake)
+{
+    PanelRig r (true);
+    auto& published = r.rig.processor->published;
+    published.playing = false;
+    r.panel.playButton.onClick();
+    EXPECT_TRUE (published.playing.load());
+    r.panel.playButton.onClick();
+    EXPECT_FALSE (published.playing.load());
+
+    published.recordingArmed = true;
+    r.panel.playButton.onClick();
+    EXPECT_FALSE (published.recordingArmed.load());
+    EXPECT_FALSE (published.playing.load());
+}
