@@ -168,11 +168,15 @@ TEST (PanelButtons, MainCardMenusTickAndSetTheirChoice)
 
 TEST (PanelButtons, TheSynthTooltipPromisesOnlyVst3)
 {
-    PanelRig r;
-    const auto tip = r.panel.synthHostButton.getTooltip();
-    EXPECT_TRUE (tip.contains ("VST3"));
-    for (const char* name : { "Serum", "Vital", "Kontakt", "AU" })
-        EXPECT_FALSE (tip.contains (name)) << name;
+    for (int language = 0; language < 8; ++language)
+    {
+        const ScopedLanguageOverride scope (language);
+        PanelRig r;
+        const auto tip = r.panel.synthHostButton.getTooltip();
+        EXPECT_TRUE (tip.contains ("VST3")) << language;
+        for (const char* name : { "Serum", "Vital", "Kontakt", "AU " })
+            EXPECT_FALSE (tip.contains (name)) << language << " " << name;
+    }
 }
 
 TEST (PanelButtons, ThePaletteAddsToTheChain)
