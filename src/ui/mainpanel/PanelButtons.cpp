@@ -216,6 +216,21 @@ void PanelButtons::wire()
     };
 
     p.scoreExportButton.setButtonText (juce::String::fromUTF8 ("⇩  ") + tr ("Сохранить ноты"));
+    p.scoreExportButton.onClick = [this, &p]
+    {
+        showMenu (panelmenus::scoreExportMenu(), p.scoreExportButton, [this] (int result)
+        {
+            if (result >= 1 && onSaveScore)
+                onSaveScore (result);
+        });
+    };
+
+    // "Длина аккордов" names the ×2 and ÷2 pair, in capitals where the skin writes them.
+    const bool caps = skin::palette.capsCaptions;
+    const auto lengthText = tr ("Длина аккордов");
+    p.lengthCaption.setText (caps ? toUpperUi (lengthText) : lengthText, juce::dontSendNotification);
+    p.lengthCaption.setFont (caps ? makeUiFont (11.0f, false).withExtraKerningFactor (0.07f) : makeUiFont (12.0f, false));
+    p.lengthCaption.setMinimumHorizontalScale (0.6f);
 
     p.fileButton.setTooltip (tr ("Пресеты, сохранение MIDI и настройки звука и MIDI-клавиатуры."));
     p.fileButton.onClick = [this, &p]

@@ -35,6 +35,8 @@ public:
 
     void transpose (int semitones);
     void newMelody();
+    /** The score export's chosen format (1 PNG, 2 PDF, 3 MIDI); the score view's owner saves the score. */
+    std::function<void (int)> onSaveScore;
     /** The File menu's chosen id; the panel's command handling takes it when it exists. */
     std::function<void (int)> onMenuCommand;
 

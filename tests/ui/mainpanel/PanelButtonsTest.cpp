@@ -148,6 +148,12 @@ TEST (PanelButtons, MainCardMenusTickAndSetTheirChoice)
     EXPECT_EQ (r.rig.processor->scoreMode, 2);
     EXPECT_EQ (find (r.lastMenu, 1).text, u8 ("Фортепиано: аккорды и бас на двух нотоносцах"));
 
+    int saved = 0;
+    r.panel.buttons.onSaveScore = [&saved] (int format) { saved = format; };
+    r.answer = 2;
+    r.panel.scoreExportButton.onClick();
+    EXPECT_EQ (saved, 2);
+
     const auto exportMenu = panelmenus::scoreExportMenu();
     EXPECT_EQ (ids (exportMenu), (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ (find (exportMenu, 1).text, "PNG");
