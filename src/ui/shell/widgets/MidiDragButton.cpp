@@ -4,16 +4,20 @@
 #include "../Skin.h"
 
 MidiDragButton::MidiDragButton()
-    : performDrag (&MidiDragButton::performExternalDrag)
 {
+    performDrag = [this] (const juce::StringArray& files, std::function<void (bool)> done)
+    {
+        performExternalDrag (files, this, std::move (done));
+    };
 }
 
 MidiDragButton::~MidiDragButton() = default;
 
-void MidiDragButton::performExternalDrag (const juce::StringArray& files, std::function<void (bool)> done)
+void MidiDragButton::performExternalDrag (const juce::StringArray& files, juce::Component* source,
+                                          std::function<void (bool)> done)
 {
     // The framework answers at once whether the drag began; on X11 the rest of it runs asynchronously.
-    const bool started = juce::DragAndDropContainer::performExternalDragDropOfFiles (files, true);
+    const bool started = juce::DragAndDropContainer::performExternalDragDropOfFiles (files, true, source);
     if (done)
         done (started);
 }

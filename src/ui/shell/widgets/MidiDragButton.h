@@ -34,8 +34,10 @@ public:
         The framework's external drag by default; tests replace it. */
     std::function<void (const juce::StringArray&, std::function<void (bool)>)> performDrag;
 
-    /** The framework's external file drag, allowing the receiver to move the file. */
-    static void performExternalDrag (const juce::StringArray& files, std::function<void (bool)> done);
+    /** The framework's external file drag from a component under the pressed mouse, allowing the receiver to
+        move the file; done hears whether the drag began. */
+    static void performExternalDrag (const juce::StringArray& files, juce::Component* source,
+                                     std::function<void (bool)> done);
 
 private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (MidiDragButton)
