@@ -235,7 +235,8 @@ void PanelButtons::wire()
     p.fileButton.setTooltip (tr ("Пресеты, сохранение MIDI и настройки звука и MIDI-клавиатуры."));
     p.fileButton.onClick = [this, &p]
     {
-        showMenu (filemenu::buildFileMenu (filemenu::stateOf (p.processor, {})), p.fileButton, [this] (int result)
+        const auto outputs = midiOutMenu ? midiOutMenu() : juce::PopupMenu();
+        showMenu (filemenu::buildFileMenu (filemenu::stateOf (p.processor, outputs)), p.fileButton, [this] (int result)
         {
             if (onMenuCommand)
                 onMenuCommand (result);
@@ -243,6 +244,16 @@ void PanelButtons::wire()
     };
     p.recordButton.setTooltip (tr ("Записать исполнение в MIDI: аккорды, бас, авто-мелодию и то, что играешь ты."));
     p.midiOutButton.setButtonText (tr ("MIDI-выход") + "  " + juce::String::fromUTF8 ("▾"));
+    p.midiOutButton.onClick = [this, &p]
+    {
+        if (! midiOutMenu)
+            return;
+        showMenu (midiOutMenu(), p.midiOutButton, [this] (int result)
+        {
+            if (onMenuCommand)
+                onMenuCommand (result);
+        });
+    };
 
     // The MIDI drag button.
     auto& drag = p.midiDragButton;

@@ -37,7 +37,9 @@ public:
     void newMelody();
     /** The score export's chosen format (1 PNG, 2 PDF, 3 MIDI); the score view's owner saves the score. */
     std::function<void (int)> onSaveScore;
-    /** The File menu's chosen id; the panel's command handling takes it when it exists. */
+    /** Builds the MIDI output menu, for its button and the File menu's sub-menu; empty until it exists. */
+    std::function<juce::PopupMenu()> midiOutMenu;
+    /** The File menu's and the MIDI output menu's chosen id; the panel's command handling takes it when it exists. */
     std::function<void (int)> onMenuCommand;
 
     /** "Сохранить пресет": rewrites the open preset file, or asks for a new one when none is open. */

@@ -331,3 +331,34 @@ TEST (PanelButtons, PlayDuringATakeStopsTheTake)
     EXPECT_FALSE (published.recordingArmed.load());
     EXPECT_FALSE (published.playing.load());
 }
+
+TEST (PanelButtons, TheFileMenuGoesToTheCommandHandling)
+{
+    const ScopedLanguageOverride russian (0);
+    PanelRig r (true);
+    int command = 0;
+    r.panel.buttons.onMenuCommand = [&command] (int id) { command = id; };
+    r.panel.buttons.midiOutMenu = []
+    {
+        juce::PopupMenu menu;
+        menu.addItem (77, "Port");
+        return menu;
+    };
+
+    r.answer = 4;
+    r.panel.fileButton.onClick();
+    EXPECT_EQ (command, 4);
+    EXPECT_EQ (r.lastTarget, &r.panel.fileButton);
+    EXPECT_EQ (find (r.lastMenu, 4).text, u8 ("Сохранить цепочку как MIDI…"));
+
+    bool sawOutputs = false;
+    for (const auto& line : lines (r.lastMenu))
+        if (line.subMenu != nullptr && line.text == u8 ("MIDI-выход"))
+            sawOutputs = ids (*line.subMenu) == std::vector<int> { 77 };
+    EXPECT_TRUE (sawOutputs);
+
+    r.answer = 77;
+    r.panel.midiOutButton.onClick();
+    EXPECT_EQ (command, 77);
+    EXPECT_EQ (r.lastTarget, &r.panel.midiOutButton);
+}
