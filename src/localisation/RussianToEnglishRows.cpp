@@ -107,7 +107,7 @@ namespace
         { "Обновить список синтезаторов", "Rescan the synths" },
         { "Не получилось загрузить", "Could not load" },
         { "У этого синтезатора нет своего окна.", "This synth has no window of its own." },
-        { "Играть аккорды (и бас «как у аккордов») другим синтезатором: Serum, Vital, Kontakt и любым AU / VST3-инструментом на этом компьютере. Мелодия и ударные остаются встроенными.", "Play the chords (and the bass \"same as chords\") with another synth: Serum, Vital, Kontakt or any AU / VST3 instrument on this computer. The melody and the drums stay built in." },
+        { "Играть аккорды (и бас «как у аккордов») другим синтезатором: любым VST3-инструментом на этом компьютере. Мелодия и ударные остаются встроенными.", "Play the chords (and the bass \"same as chords\") with another synth: any VST3 instrument on this computer. The melody and the drums stay built in." },
         { "Открыть окно синтезатора: выбрать в нём пресет, покрутить ручки.", "Open the synth's window: pick a preset, turn the knobs." },
         { "Аккорды из сайдчейна — послушать дорожку DAW (8 тактов)", "Chords from the side chain — listen to a DAW track (8 bars)" },
         { "Модулировать в…", "Modulate to…" },

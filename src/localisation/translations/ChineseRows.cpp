@@ -107,7 +107,7 @@ namespace
         { "Rescan the synths", "重新扫描合成器" },
         { "Could not load", "无法加载" },
         { "This synth has no window of its own.", "此合成器没有自己的窗口。" },
-        { "Play the chords (and the bass \"same as chords\") with another synth: Serum, Vital, Kontakt or any AU / VST3 instrument on this computer. The melody and the drums stay built in.", "用另一个合成器演奏和弦（以及设为“与和弦相同”的贝斯）：Serum、Vital、Kontakt 或本机上的任何 AU / VST3 乐器。旋律和鼓仍使用内置音色。" },
+        { "Play the chords (and the bass \"same as chords\") with another synth: any VST3 instrument on this computer. The melody and the drums stay built in.", "用另一个合成器演奏和弦（以及设为“与和弦相同”的贝斯）：本机上的任何 VST3 乐器。旋律和鼓仍使用内置音色。" },
         { "Open the synth's window: pick a preset, turn the knobs.", "打开合成器窗口：选择预设、调节旋钮。" },
         { "Chords from the side chain — listen to a DAW track (8 bars)", "从侧链获取和弦 — 聆听一条 DAW 音轨（8 小节）" },
         { "Modulate to…", "转调到…" },

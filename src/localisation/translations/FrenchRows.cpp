@@ -107,7 +107,7 @@ namespace
         { "Rescan the synths", "Rescanner les synthés" },
         { "Could not load", "Chargement impossible" },
         { "This synth has no window of its own.", "Ce synthé n'a pas de fenêtre propre." },
-        { "Play the chords (and the bass \"same as chords\") with another synth: Serum, Vital, Kontakt or any AU / VST3 instrument on this computer. The melody and the drums stay built in.", "Jouez les accords (et la basse « comme les accords ») avec un autre synthé : Serum, Vital, Kontakt ou tout instrument AU / VST3 de cet ordinateur. La mélodie et la batterie restent intégrées." },
+        { "Play the chords (and the bass \"same as chords\") with another synth: any VST3 instrument on this computer. The melody and the drums stay built in.", "Jouez les accords (et la basse « comme les accords ») avec un autre synthé : tout instrument VST3 de cet ordinateur. La mélodie et la batterie restent intégrées." },
         { "Open the synth's window: pick a preset, turn the knobs.", "Ouvrir la fenêtre du synthé : choisir un preset, tourner les boutons." },
         { "Chords from the side chain — listen to a DAW track (8 bars)", "Accords depuis le side-chain — écouter une piste de la DAW (8 mesures)" },
         { "Modulate to…", "Moduler vers…" },

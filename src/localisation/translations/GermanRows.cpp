@@ -107,7 +107,7 @@ namespace
         { "Rescan the synths", "Synths neu scannen" },
         { "Could not load", "Konnte nicht geladen werden" },
         { "This synth has no window of its own.", "Dieser Synth hat kein eigenes Fenster." },
-        { "Play the chords (and the bass \"same as chords\") with another synth: Serum, Vital, Kontakt or any AU / VST3 instrument on this computer. The melody and the drums stay built in.", "Spiele die Akkorde (und den Bass „wie die Akkorde“) mit einem anderen Synth: Serum, Vital, Kontakt oder jedem AU- / VST3-Instrument auf diesem Computer. Melodie und Schlagzeug bleiben eingebaut." },
+        { "Play the chords (and the bass \"same as chords\") with another synth: any VST3 instrument on this computer. The melody and the drums stay built in.", "Spiele die Akkorde (und den Bass „wie die Akkorde“) mit einem anderen Synth: jedem VST3-Instrument auf diesem Computer. Melodie und Schlagzeug bleiben eingebaut." },
         { "Open the synth's window: pick a preset, turn the knobs.", "Öffne das Fenster des Synths: wähle ein Preset, dreh an den Reglern." },
         { "Chords from the side chain — listen to a DAW track (8 bars)", "Akkorde vom Sidechain – eine DAW-Spur anhören (8 Takte)" },
         { "Modulate to…", "Modulieren nach…" },

@@ -107,7 +107,7 @@ namespace
         { "Rescan the synths", "Riscansiona i synth" },
         { "Could not load", "Impossibile caricare" },
         { "This synth has no window of its own.", "Questo synth non ha una finestra propria." },
-        { "Play the chords (and the bass \"same as chords\") with another synth: Serum, Vital, Kontakt or any AU / VST3 instrument on this computer. The melody and the drums stay built in.", "Suona gli accordi (e il basso «come gli accordi») con un altro synth: Serum, Vital, Kontakt o qualsiasi strumento AU / VST3 su questo computer. La melodia e la batteria restano quelle integrate." },
+        { "Play the chords (and the bass \"same as chords\") with another synth: any VST3 instrument on this computer. The melody and the drums stay built in.", "Suona gli accordi (e il basso «come gli accordi») con un altro synth: qualsiasi strumento VST3 su questo computer. La melodia e la batteria restano quelle integrate." },
         { "Open the synth's window: pick a preset, turn the knobs.", "Apri la finestra del synth: scegli un preset, gira le manopole." },
         { "Chords from the side chain — listen to a DAW track (8 bars)", "Accordi dal side chain — ascolta una traccia della DAW (8 battute)" },
         { "Modulate to…", "Modula a…" },

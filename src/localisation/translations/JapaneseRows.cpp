@@ -107,7 +107,7 @@ namespace
         { "Rescan the synths", "シンセを再スキャン" },
         { "Could not load", "読み込めませんでした" },
         { "This synth has no window of its own.", "このシンセには専用ウィンドウがありません。" },
-        { "Play the chords (and the bass \"same as chords\") with another synth: Serum, Vital, Kontakt or any AU / VST3 instrument on this computer. The melody and the drums stay built in.", "コード（と「コードと同じ」設定のベース）を別のシンセで鳴らします：Serum、Vital、Kontakt、またはこのコンピューターの任意の AU / VST3 音源。メロディとドラムは内蔵のままです。" },
+        { "Play the chords (and the bass \"same as chords\") with another synth: any VST3 instrument on this computer. The melody and the drums stay built in.", "コード（と「コードと同じ」設定のベース）を別のシンセで鳴らします：このコンピューターの任意の VST3 音源。メロディとドラムは内蔵のままです。" },
         { "Open the synth's window: pick a preset, turn the knobs.", "シンセのウィンドウを開く：プリセットを選び、ノブを回します。" },
         { "Chords from the side chain — listen to a DAW track (8 bars)", "サイドチェインからコード — DAWのトラックを聴く（8小節）" },
         { "Modulate to…", "転調先…" },

@@ -107,7 +107,7 @@ namespace
         { "Rescan the synths", "Volver a buscar sintes" },
         { "Could not load", "No se pudo cargar" },
         { "This synth has no window of its own.", "Este sinte no tiene ventana propia." },
-        { "Play the chords (and the bass \"same as chords\") with another synth: Serum, Vital, Kontakt or any AU / VST3 instrument on this computer. The melody and the drums stay built in.", "Toca los acordes (y el bajo «igual que los acordes») con otro sinte: Serum, Vital, Kontakt o cualquier instrumento AU / VST3 de este ordenador. La melodía y la batería siguen siendo las integradas." },
+        { "Play the chords (and the bass \"same as chords\") with another synth: any VST3 instrument on this computer. The melody and the drums stay built in.", "Toca los acordes (y el bajo «igual que los acordes») con otro sinte: cualquier instrumento VST3 de este ordenador. La melodía y la batería siguen siendo las integradas." },
         { "Open the synth's window: pick a preset, turn the knobs.", "Abre la ventana del sinte: elige un preset, gira los potenciómetros." },
         { "Chords from the side chain — listen to a DAW track (8 bars)", "Acordes desde el side chain: escuchar una pista del DAW (8 compases)" },
         { "Modulate to…", "Modular a…" },

@@ -112,6 +112,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     folded = panelprefs::readInt (preferenceKeys::folded, 0) & 15;
 
     buildHeader();
+    buttons.wire();
 
     setSize (panellayout::canvasWidth, 860);
     showView (panelface::viewIndex (processor));
@@ -538,12 +539,15 @@ void MainPanel::buildTabsAndViews()
     keyHintLabel.setTooltip (tr ("Выбранный аккорд стоит после смены тональности"));
     addChildComponent (keyHintLabel);
 
-    for (auto* view : { &paletteView, &circleView, &cadenceView, &outsideView, &resultView, &scoreView, &exploreView })
+    paletteView.onAdd = [this] (const theory::Slot& slot) { buttons.commands.addSlot (slot); };
+    for (auto* view : std::initializer_list<juce::Component*> { &paletteView, &circleView, &cadenceView, &outsideView,
+                                                                &resultView, &scoreView, &exploreView })
         addChildComponent (*view);
 
     addAndMakeVisible (progressionView);
     addAndMakeVisible (keyboardView);
-    addButton (dragButton, tr ("⇩  Перетащи MIDI на трек"), nullptr, true);
+    addAndMakeVisible (midiDragButton);
+    maincardtabs::configure (*this);
 }
 
 void MainPanel::buildHeader()
@@ -764,7 +768,8 @@ void MainPanel::resized()
 
     for (int i = 0; i < panellayout::numTabs; ++i)
         tabButtons[(size_t) i].setBounds (l.tabs.bounds[(size_t) i]);
-    for (auto* view : { &paletteView, &circleView, &cadenceView, &outsideView, &resultView, &scoreView, &exploreView })
+    for (auto* view : std::initializer_list<juce::Component*> { &paletteView, &circleView, &cadenceView, &outsideView,
+                                                                &resultView, &scoreView, &exploreView })
         view->setBounds (l.views);
     keyHintLabel.setBounds (l.keyHint);
     instrumentButton.setBounds (l.instrumentButton);
@@ -783,7 +788,7 @@ void MainPanel::resized()
     tempoSlider.setBounds (l.tempoSlider);
     recordButton.setBounds (l.recordButton);
     clearButton.setBounds (l.clearButton);
-    dragButton.setBounds (l.dragButton);
+    midiDragButton.setBounds (l.dragButton);
     syncToggle.setBounds (l.syncToggle);
     dawMenuButton.setBounds (l.dawMenuButton);
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "ChainCommands.h"
 #include "ControlValues.h"
+#include "FileMenu.h"
 #include "IdComboAttachment.h"
+#include "MainCardTabs.h"
+#include "PanelButtons.h"
 #include "PanelFace.h"
 #include "PanelLayout.h"
+#include "PanelMenus.h"
 #include "PanelPainter.h"
 #include "PanelPalette.h"
 #include "PanelPreferences.h"
@@ -11,6 +16,7 @@
 
 #include <engine/engine.h>
 #include <ui/shell/Shell.h>
+#include <ui/views/views.h>
 
 #include <array>
 #include <functional>
@@ -174,12 +180,13 @@ public:
 
     std::array<juce::TextButton, panellayout::numTabs> tabButtons;
     juce::Label keyHintLabel;
-    PlaceholderView paletteView { "paletteView" }, circleView { "circleView" }, cadenceView { "cadenceView" },
+    PaletteView paletteView { processor };
+    PlaceholderView circleView { "circleView" }, cadenceView { "cadenceView" },
                     outsideView { "outsideView" }, resultView { "resultView" }, scoreView { "scoreView" },
                     exploreView { "exploreView" };
-    PlaceholderView progressionView { "progressionView" };
+    ProgressionView progressionView { processor };
     PlaceholderView keyboardView { "keyboardView" };
-    juce::TextButton dragButton;
+    MidiDragButton midiDragButton;
 
     std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboAttachments;
     std::vector<std::unique_ptr<IdComboAttachment>> idComboAttachments;
@@ -187,6 +194,7 @@ public:
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
 
     juce::Random random;
+    PanelButtons buttons { *this };
 
     panellayout::Layout layout;
     juce::Rectangle<int> headerBox, mainCardBox, chainCardBox, soundCardBox, drumsCardBox, melodyCardBox,

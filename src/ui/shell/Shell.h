@@ -7,6 +7,7 @@
 #include "Skin.h"
 #include "UiTypefaces.h"
 #include "widgets/MenuCheckRow.h"
+#include "widgets/MidiDragButton.h"
 #include "widgets/PickerEntry.h"
 #include "widgets/SearchPicker.h"
 #include "widgets/SearchableCombo.h"

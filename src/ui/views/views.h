@@ -2,6 +2,7 @@
 
 // The editing views: the chord sources and the chain strip, with the drag description they share.
 #include "DragDescription.h"
+#include "chordsources/CadenceKeys.h"
 #include "chordsources/ChordSourceView.h"
 #include "chordsources/PaletteView.h"
 #include "progression/ProgressionView.h"
