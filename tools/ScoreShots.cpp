@@ -69,3 +69,18 @@ namespace
     const bool sixEightRegistered = registerShotView ("score-68", scoreShot (0, 0, 5, true, -1.0));
     const bool emptyRegistered = registerShotView ("score-empty", scoreShot (0, 0, 1, false, -1.0));
 }
+
+namespace
+{
+    // The exported picture of the 16-bar chain, scaled down into the shot.
+    const bool exportRegistered = registerShotPainter ("score-export", [] (juce::Graphics& g, const ShotOptions& options)
+    {
+        ChordPlayerProcessor processor;
+        setParameter (processor, ParameterIds::autoMelody, 1.0f);
+        setParameter (processor, ParameterIds::timeSig, 1.0f);
+        processor.replaceProgression (sixteenBars());
+        const auto image = notation::ScoreView::renderImage (processor);
+        g.fillAll (juce::Colours::darkgrey);
+        g.drawImageWithin (image, 0, 0, options.width, options.height, juce::RectanglePlacement::centred);
+    });
+}

@@ -339,7 +339,7 @@ namespace notation
         const auto parent = signature.parentTonic;
         const auto flatParent = parent == 1 || parent == 3 || parent == 5 || parent == 8 || parent == 10;
         const auto modes = theory::modeNames();
-        const auto modeName = snapshot.mode >= 0 && snapshot.mode < modes.size() ? modes[snapshot.mode] : juce::String();
+        const auto modeName = snapshot.mode >= 0 && snapshot.mode < modes.size() ? localise (modes[snapshot.mode].toRawUTF8()) : juce::String();
         const auto right = juce::String (flatParent ? flatNames[pc] : sharpNames[pc]) + " " + modeName
                            + juce::String::fromUTF8 ("  \xc2\xb7  ") + styleName + juce::String::fromUTF8 ("  \xc2\xb7  Quorvelle");
         g.setColour (juce::Colour (0xFF6D6F78));

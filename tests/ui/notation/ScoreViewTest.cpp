@@ -370,3 +370,38 @@ namespace
             EXPECT_EQ (statetest::runTool (*qpdf, { "--check", pdf.getFullPathName() }).exitCode, 0);
     }
 }
+
+namespace
+{
+    // Where even runs fit; a narrower first line (it carries the time signature) may keep uneven ones.
+    TEST (ScoreLineBalance, LinesDifferByOneBarAtMost)
+    {
+        for (const auto width : { 500, 760, 900, 1100, 1400 })
+        {
+            for (const auto count : { 5, 7, 10, 16 })
+            {
+                ScoreSnapshot snapshot;
+                snapshot.chain = ScoreViewFixture::bars (count);
+                snapshot.timeSig = 1;
+                const auto chain = snapshot.chain;
+                snapshot.renderNotes = [chain] (std::vector<ShownNote>& out) { out = blockNotes (chain); };
+
+                ScoreView view;
+                view.setSnapshot (snapshot);
+                view.setSize (width, 400);
+                RecordingCanvas canvas;
+                view.paintScore (canvas, 0);
+
+                int shortest = 1000, longest = 0;
+
+                for (const auto& line : view.currentLayout()->lines)
+                {
+                    shortest = std::min (shortest, line.endBar - line.firstBar);
+                    longest = std::max (longest, line.endBar - line.firstBar);
+                }
+
+                EXPECT_LE (longest - shortest, 1) << count << " bars at " << width << " px";
+            }
+        }
+    }
+}
