@@ -47,7 +47,7 @@ namespace
         notation::ScoreView view;
     };
 
-    ShotFactory scoreShot (int key, int mode, int timeSig, bool withChain, double position)
+    ShotFactory scoreShot (int key, int mode, int timeSig, bool withChain, double position, int scoreMode = 0)
     {
         return [=] (const ShotOptions& options)
         {
@@ -59,6 +59,7 @@ namespace
             setParameter (holder->processor, ParameterIds::autoMelody, 1.0f);
             holder->processor.replaceProgression (withChain ? sixteenBars() : theory::Progression());
             holder->processor.published.chainPosition = position;
+            holder->processor.scoreMode = scoreMode;
             holder->view.update (notation::takeScoreSnapshot (holder->processor));
             return std::unique_ptr<juce::Component> (std::move (holder));
         };
@@ -67,6 +68,9 @@ namespace
     const bool cRegistered = registerShotView ("score-c", scoreShot (0, 0, 1, true, -1.0));
     const bool bbRegistered = registerShotView ("score-bb", scoreShot (10, 0, 1, true, 5.4));
     const bool sixEightRegistered = registerShotView ("score-68", scoreShot (0, 0, 5, true, -1.0));
+    const bool tabRegistered = registerShotView ("score-tab", scoreShot (0, 0, 1, true, 2.6, 1));
+    const bool fingerRegistered = registerShotView ("score-finger", scoreShot (0, 0, 1, true, 2.6, 2));
+    const bool finger68Registered = registerShotView ("score-finger-68", scoreShot (10, 0, 5, true, -1.0, 2));
     const bool emptyRegistered = registerShotView ("score-empty", scoreShot (0, 0, 1, false, -1.0));
 }
 

@@ -125,6 +125,9 @@ namespace notation
             out.marks.push_back (swing);
         }
 
+        if (marks.beforeMarker != nullptr)
+            marks.beforeMarker (out, line, lineTop);
+
         if (marks.play.playing && marks.play.playTick >= g.firstTick && marks.play.playTick < g.endTick)
         {
             const auto x = tickX (line, tpb * marks.play.positionInChain);

@@ -2,6 +2,8 @@
 
 #include "ui/notation/engraving/engraving.h"
 
+#include <functional>
+
 namespace notation
 {
     inline constexpr Argb chordSymbolColour = 0xFF8A5A00;
@@ -16,6 +18,9 @@ namespace notation
         PlayPosition play;
         float noteheadWidth = 1.0f;
         bool swing = false;
+
+        /** Drawn after the notes and before the play marker: the tablature numbers of the guitar modes. */
+        std::function<void (Drawing&, const ScoreLine&, float lineTop)> beforeMarker;
     };
 
     /** The x where a slot boundary at tick falls on the line: the line's first bar line when the boundary is

@@ -38,6 +38,7 @@ namespace notation
         s.swing = (params.swing != nullptr && params.swing->load() > 0.3f) || processor.currentStyle().swung;
         s.nowMs = juce::Time::getMillisecondCounter();
         s.renderNotes = [&processor] (std::vector<ShownNote>& list) { processor.renderChainNotes (list, 1, -1.0); };
+        s.guitarShape = [&processor] (const juce::String& chordKey) { return processor.guitarShape (chordKey); };
         return s;
     }
 

@@ -29,6 +29,9 @@ namespace notation
         /** Renders one pass of the chain's notes as the engine would play them (mode 1, position -1). May be
             empty: the view then keeps the notes it has. */
         std::function<void (std::vector<ShownNote>&)> renderNotes;
+
+        /** The guitar shape chosen in the result view for a chord key, 0 when none. */
+        std::function<int (const juce::String& chordKey)> guitarShape;
     };
 
     /** The snapshot of a processor now: the chain under its lock, the parameters, the published values and a

@@ -151,20 +151,36 @@ namespace notation
         const auto meter = scoreMeter (current.timeSig, current.hostNumerator, current.hostDenominator);
         const auto ticks = scoreTicks (meter, bars);
         const auto& glyphs = musicFontMetrics();
-        const auto s = exportMode ? 10.0f : 9.0f;
+        const auto guitarMode = current.scoreMode >= 1;
+        const auto s = exportMode ? 10.0f : guitarMode ? 8.0f : 9.0f;
         const auto noteheadWidth = glyphs.box (glyphs::noteheadBlack).right * s;
         const auto strip = stripHeight();
         const auto visibleHeight = height - strip;
 
         LayoutSignatureInput sig;
         sig.exportMode = exportMode;
-        sig.scoreMode = 0;
+        sig.scoreMode = std::clamp (current.scoreMode, 0, 2);
         sig.modeParameter = current.mode;
         sig.keyParameter = current.key;
         sig.noteSignature = notesSignature ^ (std::uint64_t) chain.count * 0x9E3779B97F4A7C15ull;
         sig.width = getWidth();
         sig.ticksPerBar = ticks.ticksPerBar;
         sig.totalTicks = ticks.totalTicks;
+        if (guitarMode)
+        {
+            const auto shapes = slotShapes (chain, current.key, current.mode, ticks.ticksPerBar, current.guitarShape);
+            const auto candidate = guitarArrangementKey (notesSignature, ticks, shapes, current.scoreMode);
+
+            if (candidate != tabKey || tabKey == 0)
+            {
+                const auto list = partNotes (notes, ticks);
+                tabNotes = current.scoreMode == 1 ? tablatureNotes (list) : fingerstyleNotes (list, shapes, ticks);
+                tabKey = candidate;
+            }
+
+            sig.tabKey = tabKey;
+        }
+
         auto key = layoutSignature (sig);
 
         // The chain's chords and lengths feed the labels and spans even when the notes stay the same.
@@ -193,7 +209,36 @@ namespace notation
             grid.compound = meter.compound;
             grid.totalTicks = ticks.totalTicks;
 
-            score = buildPianoScore (setup, collectPartNotes (notes, 0, grid), collectPartNotes (notes, 1, grid));
+            if (guitarMode)
+            {
+                score = std::make_unique<PianoScore>();
+                score->ticks = ticks;
+                score->key = keySignature (current.key, current.mode);
+                score->spell.spans = chordSpans (current.chain, current.key, current.mode, ticks.ticksPerBar);
+                score->spell.key = score->key.alterations;
+                score->spell.preferFlats = score->key.preferFlats;
+                score->voices = guitarVoices (tabNotes, current.scoreMode, grid, s);
+
+                auto& in = score->layoutInput;
+                in.voices = &score->voices;
+                in.ticks = ticks;
+                in.s = s;
+                in.header = scoreHeader (s, false, score->key, meter, glyphs);
+                in.rightEdge = width - 14.0f;
+                in.piano = false;
+                in.exportMode = exportMode;
+                in.spell = &score->spell;
+                in.glyphs = &glyphs;
+                score->layout = layoutScore (in);
+                score->frame.layout = &score->layoutInput;
+                score->frame.key = score->key;
+                score->frame.meter = meter;
+            }
+            else
+            {
+                score = buildPianoScore (setup, collectPartNotes (notes, 0, grid), collectPartNotes (notes, 1, grid));
+            }
+
             layoutKey = key;
             layoutFresh = true;
             ++builds;
@@ -267,6 +312,12 @@ namespace notation
         marks.play = play;
         marks.noteheadWidth = noteheadWidth;
         marks.swing = current.swing;
+
+        if (guitarMode)
+            marks.beforeMarker = [this, &play] (Drawing& d, const ScoreLine& line, float lineTop)
+            {
+                drawTabNumbers (d, tabNotes, score->layoutInput, line, lineTop, play);
+            };
 
         for (int i = 0; i < (int) lines.size(); ++i)
         {

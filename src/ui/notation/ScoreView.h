@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuitarScore.h"
 #include "ScoreMarks.h"
 #include "ScoreSnapshot.h"
 #include "ui/notation/paint/paint.h"
@@ -53,11 +54,14 @@ namespace notation
         int layoutBuilds() const noexcept          { return builds; }
         const ScoreLayoutResult* currentLayout() const noexcept;
         const Snapshot& snapshot() const noexcept  { return current; }
+        const std::vector<guitartab::TabNote>& guitarNotes() const noexcept { return tabNotes; }
         void setSnapshot (const Snapshot& snapshot) { current = snapshot; }
 
     private:
         Snapshot current;
         std::unique_ptr<PianoScore> score;
+        std::vector<guitartab::TabNote> tabNotes;
+        std::uint64_t tabKey = 0;
         std::uint64_t layoutKey = 0;
         int builds = 0;
         float contentHeight = 0.0f;
