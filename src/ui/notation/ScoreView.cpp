@@ -1,5 +1,7 @@
 #include "ScoreView.h"
 
+#include "FretboardStrip.h"
+
 #include <localisation/localisation.h>
 #include <ui/shell/Shell.h>
 
@@ -339,6 +341,35 @@ namespace notation
             const auto fraction = juce::jlimit (0.0f, 1.0f, scrollY / (contentHeight - visibleHeight));
             out.rect (width - 6.0f, fraction * (visibleHeight - thumb) + 3.0f, 3.0f, thumb - 6.0f,
                       (greyColour & 0x00FFFFFFu) | 0x59000000u);
+        }
+
+        if (guitarMode && ! exportMode)
+        {
+            FretboardStripInput strip;
+            strip.notes = &tabNotes;
+            strip.leftMargin = score->layoutInput.header.leftMargin;
+            strip.rightEdge = width - 14.0f;
+            strip.top = visibleHeight;
+            strip.play = play;
+
+            auto shown = play.slotInPlay;
+
+            for (int i = 0; shown < 0 && i < chain.count; ++i)
+                if (! chain.slots[(size_t) i].rest)
+                    shown = i;
+
+            if (shown >= 0 && shown < chain.count)
+            {
+                double before = 0.0;
+
+                for (int i = 0; i < shown; ++i)
+                    before += chain.slots[(size_t) i].bars;
+
+                strip.slotStart = (int) std::lround (ticks.ticksPerBar * before);
+                strip.slotEnd = (int) std::lround (ticks.ticksPerBar * (before + chain.slots[(size_t) shown].bars));
+            }
+
+            drawFretboardStrip (out, strip);
         }
     }
 

@@ -1,3 +1,4 @@
+#include "ui/notation/FretboardStrip.h"
 #include "ui/notation/ScoreView.h"
 
 #include "theory/ChainSupport.h"
@@ -173,7 +174,9 @@ namespace
             std::istringstream in (l.substr (l.find ('M') + 1));
             float x = 0, y = 0;
             in >> x >> y;
-            dotRows.push_back ((y - tabTop) / t);
+
+            if (x > 900.0f - 14.0f - 3.0f * s && y < 400.0f - 70.0f)   // the closing sign, not the strip's circles
+                dotRows.push_back ((y - tabTop) / t);
         }
 
         ASSERT_EQ (dotRows.size(), 4u);
@@ -185,5 +188,43 @@ namespace
         const auto paperBoxes = std::count_if (canvas.lines().begin(), canvas.lines().end(), [] (const auto& l)
                                                { return l.rfind ("rect", 0) == 0 && l.find ("FFFBFAF6") != std::string::npos; });
         EXPECT_GE ((size_t) paperBoxes, view.guitarNotes().size());
+    }
+}
+
+namespace
+{
+    TEST (FretboardStrip, ShowsTheChordsPositionsAndWhatSounds)
+    {
+        const ScoreTicks ticks { 96, 24, 96, 1 };
+        const auto notes = fingerstyleNotes ({}, { cMajorShape (0, 96) }, ticks);
+
+        const auto circles = [&] (const PlayPosition& play, notation::Argb colour)
+        {
+            Drawing out;
+            FretboardStripInput in;
+            in.notes = &notes;
+            in.rightEdge = 886.0f;
+            in.top = 330.0f;
+            in.slotStart = 0;
+            in.slotEnd = 96;
+            in.play = play;
+            drawFretboardStrip (out, in);
+            int count = 0;
+
+            for (const auto& mark : out.marks)
+                if (const auto* p = std::get_if<PathMark> (&mark); p != nullptr && p->colour == colour)
+                    ++count;
+
+            return count;
+        };
+
+        const auto grey = (greyColour & 0x00FFFFFFu) | 0x99000000u;
+        EXPECT_EQ (circles ({}, grey), 5) << "x32010: five strings";
+
+        PlayPosition play;
+        play.playing = true;
+        play.playTick = 0;
+        EXPECT_EQ (circles (play, highlightColour), 2) << "the bass C and the open high E at the start";
+        EXPECT_EQ (circles (play, grey), 3);
     }
 }
