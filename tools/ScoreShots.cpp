@@ -58,6 +58,7 @@ namespace
             setParameter (holder->processor, ParameterIds::timeSig, (float) timeSig);
             setParameter (holder->processor, ParameterIds::autoMelody, 1.0f);
             holder->processor.replaceProgression (withChain ? sixteenBars() : theory::Progression());
+            holder->processor.refreshMelody();
             holder->processor.published.chainPosition = position;
             holder->processor.scoreMode = scoreMode;
             holder->view.update (notation::takeScoreSnapshot (holder->processor));
@@ -83,6 +84,8 @@ namespace
         setParameter (processor, ParameterIds::autoMelody, 1.0f);
         setParameter (processor, ParameterIds::timeSig, 1.0f);
         processor.replaceProgression (sixteenBars());
+        processor.refreshMelody();
+        processor.scoreMode = 2;
         const auto image = notation::ScoreView::renderImage (processor);
         g.fillAll (juce::Colours::darkgrey);
         g.drawImageWithin (image, 0, 0, options.width, options.height, juce::RectanglePlacement::centred);
