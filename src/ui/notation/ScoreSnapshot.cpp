@@ -1,5 +1,7 @@
 #include "ScoreSnapshot.h"
 
+#include "ui/notation/engraving/engraving.h"
+
 #include <cmath>
 
 namespace notation
@@ -38,6 +40,14 @@ namespace notation
         s.swing = (params.swing != nullptr && params.swing->load() > 0.3f) || processor.currentStyle().swung;
         s.nowMs = juce::Time::getMillisecondCounter();
         s.renderNotes = [&processor] (std::vector<ShownNote>& list) { processor.renderChainNotes (list, 1, -1.0); };
+        // A swung bass pattern also earns the "Swing" label.
+        if (const auto bassStyle = intParameter (params.bassStyle); bassStyle >= 1 && ! s.swing)
+        {
+            const auto meter = scoreMeter (s.timeSig, s.hostNumerator, s.hostDenominator);
+            const auto* layer = ChordPlayerProcessor::bassRhythm (bassStyle - 1, meter.bar, meter.beat);
+            s.swing = layer != nullptr && layer->swingOverride == 1;
+        }
+
         s.guitarShape = [&processor] (const juce::String& chordKey) { return processor.guitarShape (chordKey); };
         return s;
     }

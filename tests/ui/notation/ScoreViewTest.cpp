@@ -405,3 +405,37 @@ namespace
         }
     }
 }
+
+namespace
+{
+    TEST (ScoreSnapshotOfProcessor, ReadsTheChainParametersAndSwing)
+    {
+        ChordPlayerProcessor processor;
+        processor.replaceProgression (ScoreViewFixture::bars (3));
+        processor.scoreMode = 2;
+        auto snapshot = takeScoreSnapshot (processor);
+        EXPECT_EQ (snapshot.chain.count, 3);
+        EXPECT_EQ (snapshot.scoreMode, 2);
+        EXPECT_FALSE (snapshot.swing);
+
+        std::vector<ShownNote> notes;
+        snapshot.renderNotes (notes);
+        EXPECT_FALSE (notes.empty());
+
+        auto* swing = processor.parameters.getParameter (ParameterIds::swing);
+        swing->setValueNotifyingHost (swing->convertTo0to1 (0.5f));
+        snapshot = takeScoreSnapshot (processor);
+        EXPECT_TRUE (snapshot.swing);
+
+        // The label sits on the first line only.
+        snapshot.chain = ScoreViewFixture::bars (12);
+        ScoreView view;
+        view.setSnapshot (snapshot);
+        view.setSize (700, 2000);
+        RecordingCanvas canvas;
+        view.paintScore (canvas, 0);
+        ASSERT_GE (view.lineCount(), 2);
+        EXPECT_EQ (std::count_if (canvas.lines().begin(), canvas.lines().end(), [] (const auto& l)
+                                  { return l.rfind ("text", 0) == 0 && l.find ("Swing") != std::string::npos; }), 1);
+    }
+}
