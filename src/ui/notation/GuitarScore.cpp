@@ -1,5 +1,7 @@
 #include "GuitarScore.h"
 
+#include "ChordCardLayout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,7 +61,7 @@ namespace notation
 
             if (! variants.empty())
             {
-                auto index = choice != nullptr ? choice (juce::String (guitar::chordKey (s.chord))) : 0;
+                auto index = choice != nullptr ? choice (cards::shapeChoiceKey (s.chord, false)) : 0;
                 index = juce::jlimit (0, (int) variants.size() - 1, index);
                 s.shape = variants[(size_t) index];
             }

@@ -1,3 +1,4 @@
+#include "ui/notation/ChordCardLayout.h"
 #include "ui/notation/FretboardStrip.h"
 #include "ui/notation/ScoreView.h"
 
@@ -226,5 +227,39 @@ namespace
         play.playTick = 0;
         EXPECT_EQ (circles (play, highlightColour), 2) << "the bass C and the open high E at the start";
         EXPECT_EQ (circles (play, grey), 3);
+    }
+}
+
+namespace
+{
+    TEST (GuitarShapes, ChoosingAnotherShapeInTheResultViewChangesTheFingerstyleScore)
+    {
+        ChordPlayerProcessor processor;
+        processor.replaceProgression (theorytest::chainOf ({ theorytest::diatonic (0), theorytest::diatonic (4) }));
+        processor.scoreMode = 2;
+
+        const auto paintedNotes = [&processor]
+        {
+            ScoreView view;
+            view.setSnapshot (takeScoreSnapshot (processor));
+            view.setSize (900, 400);
+            RecordingCanvas canvas;
+            view.paintScore (canvas, 0);
+            std::vector<std::pair<int, int>> positions;
+
+            for (const auto& n : view.guitarNotes())
+                positions.emplace_back (n.string, n.fret);
+
+            return positions;
+        };
+
+        const auto before = paintedNotes();
+        const auto chord = processor.copyProgression().chordAt (0, 0, 0);
+        {
+            const juce::ScopedLock lock (processor.guitarShapesLock);
+            processor.guitarShapes[cards::shapeChoiceKey (chord, false)] = 1;
+        }
+
+        EXPECT_NE (paintedNotes(), before);
     }
 }
