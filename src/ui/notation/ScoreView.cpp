@@ -120,8 +120,7 @@ namespace notation
         // The paper card: a rounded rectangle drawn as a path, so the recording canvas sees it too.
         {
             const auto r = std::min ({ 7.0f, width / 2.0f, height / 2.0f });
-            const auto k = 0.0f;
-            out.path ({ { PathStep::move, r, k }, { PathStep::line, width - r, 0.0f },
+            out.path ({ { PathStep::move, r, 0.0f }, { PathStep::line, width - r, 0.0f },
                         { PathStep::quad, width, r, width, 0.0f }, { PathStep::line, width, height - r },
                         { PathStep::quad, width - r, height, width, height }, { PathStep::line, r, height },
                         { PathStep::quad, 0.0f, height - r, 0.0f, height }, { PathStep::line, 0.0f, r },

@@ -336,7 +336,19 @@ namespace
         ASSERT_TRUE (scoreexport::exportScore (scoreexport::Format::png, png, sources));
         ASSERT_TRUE (scoreexport::exportScore (scoreexport::Format::pdf, pdf, sources));
 
-        if (const auto python = statetest::findTool ("python3"))
+        // For looking: QUORVELLE_SCORE_PNG_DIR keeps a copy of both files.
+        if (const auto keep = juce::SystemStats::getEnvironmentVariable ("QUORVELLE_SCORE_PNG_DIR", {}); keep.isNotEmpty())
+        {
+            juce::File (keep).createDirectory();
+            png.copyFileTo (juce::File (keep).getChildFile ("score-export.png"));
+            pdf.copyFileTo (juce::File (keep).getChildFile ("score-export.pdf"));
+        }
+
+        // The system's interpreter carries the Debian packages (python3-pil); a python3 earlier on PATH may not.
+        const juce::File systemPython ("/usr/bin/python3");
+        const auto python = systemPython.existsAsFile() ? std::optional<juce::File> (systemPython) : statetest::findTool ("python3");
+
+        if (python.has_value())
         {
             const auto run = statetest::runTool (*python, { "-c",
                 "import sys\ntry:\n from PIL import Image\nexcept ImportError:\n print('nopil'); sys.exit(0)\n"
