@@ -1,7 +1,8 @@
 #pragma once
 
-// The notation views: the result view (falling notes, chord cards, bass tab) and the on-screen keyboard, with
-// the snapshot of engine state they are handed each tick and the pure logic beneath them.
+// The notation views: the result view (falling notes, chord cards, bass tab), the on-screen keyboard and the
+// score (staff, tablature, fingerstyle) with its image for export, each with the snapshot of engine state it is
+// handed each tick and the pure logic beneath them.
 
 #include "NotationSnapshot.h"
 #include "ShapeChoices.h"
@@ -9,4 +10,7 @@
 #include "BassView.h"
 #include "ResultView.h"
 #include "KeyboardView.h"
+#include "ScoreSnapshot.h"
+#include "ScoreView.h"
+#include "ScoreExportSources.h"
 #include "guitar/Guitar.h"

@@ -120,21 +120,50 @@ namespace notation
 
             if (count >= 2)
             {
+                const auto runFits = [&] (int f, int e)
+                {
+                    return e - f <= 1 || barSum (w, f, e) <= in.rightEdge - musicStart (f) - reserve (e);
+                };
+
+                // Even runs first (lengths differ by one at most, longer runs first), so that sixteen bars on
+                // six lines read 3 3 3 3 2 2 rather than leaving one stretched bar alone at the end; then runs
+                // of the rounded-up length; else the greedy lines stay.
+                const auto tryRuns = [&] (const std::vector<int>& lengths)
+                {
+                    std::vector<std::pair<int, int>> runs;
+                    int f = 0;
+
+                    for (const auto length : lengths)
+                    {
+                        const auto e = std::min (bars, f + length);
+
+                        if (e <= f || ! runFits (f, e))
+                            return false;
+
+                        runs.emplace_back (f, e);
+                        f = e;
+                    }
+
+                    if (f != bars || (int) runs.size() != count)
+                        return false;
+
+                    lines = runs;
+                    return true;
+                };
+
+                std::vector<int> even;
+
+                for (int i = 0; i < count; ++i)
+                    even.push_back (bars / count + (i < bars % count ? 1 : 0));
+
                 const auto per = (bars + count - 1) / count;
-                std::vector<std::pair<int, int>> runs;
-                bool fits = true;
+                std::vector<int> rounded;
 
                 for (int f = 0; f < bars; f += per)
-                {
-                    const auto e = std::min (bars, f + per);
-                    runs.emplace_back (f, e);
+                    rounded.push_back (std::min (per, bars - f));
 
-                    if (e - f > 1 && barSum (w, f, e) > in.rightEdge - musicStart (f) - reserve (e))
-                        fits = false;
-                }
-
-                if (fits && (int) runs.size() == count)
-                    lines = runs;
+                if (! tryRuns (even))
+                    tryRuns (rounded);
             }
 
             return lines;
