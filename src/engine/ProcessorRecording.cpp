@@ -88,3 +88,8 @@ void ChordPlayerProcessor::stopAudioTake()
 {
     audioTake.stop();
 }
+
+juce::int64 ChordPlayerProcessor::takeLengthSamples() const noexcept
+{
+    return audioTake.takeLength.load();
+}
