@@ -267,6 +267,9 @@ public:
     /** Empties a stored section; the section in play is never emptied. */
     void clearVariant (unsigned int section);
 
+    /** [message thread] Whether a user melody rhythm is in force, and its name (read under its lock). */
+    bool userRhythmInForce (juce::String& name);
+
     /** [message thread] The length of the audio take being written, in samples. */
     juce::int64 takeLengthSamples() const noexcept;
 

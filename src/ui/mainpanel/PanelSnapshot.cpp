@@ -45,6 +45,13 @@ PanelSnapshot PanelSnapshot::take (ChordPlayerProcessor& processor)
     for (unsigned int i = 0; i < 3; ++i)
         s.sectionHasState[i] = processor.variantHasState (i);
 
+    userstyle::Grid grid;
+    s.userStyle = processor.styleSource.installedGrid (grid);
+    s.userStyleName = s.userStyle ? grid.name : juce::String();
+    s.userRhythm = processor.userRhythmInForce (s.userRhythmName);
+    s.styleIndex = values.style != nullptr ? styles::styleIndex (*values.style) : 0;
+    s.melRhythm = juce::jlimit (0, 5, juce::roundToInt (load (values.melRhythm)));
+
     s.canUndo = processor.canUndo();
     s.canRedo = processor.canRedo();
     s.viewIndex = processor.viewIndex;

@@ -31,6 +31,10 @@ struct PanelSnapshot
     int variantSwitchCount = 0;
     std::array<bool, 3> sectionHasState {};
 
+    bool userStyle = false, userRhythm = false;
+    juce::String userStyleName, userRhythmName;
+    int styleIndex = 0, melRhythm = 0;
+
     bool canUndo = false, canRedo = false;
     int viewIndex = 0;
     float uiScale = 1.0f;

@@ -64,6 +64,7 @@ void PanelTimer::tick()
         everyEighthTick();
     if (tickCount % 32 == 0 || listingsTaken == 0)
         refreshListings();
+    updateUserCombos();
 
     updateCaptions();
     repaintStripAndKeyboard (now);
@@ -207,8 +208,32 @@ void PanelTimer::everyEighthTick()
 void PanelTimer::refreshListings()
 {
     ++listingsTaken;
-    styleFiles = timerrules::listUserFiles (stylesFolder ? stylesFolder() : juce::File(), "*.qvstyle");
-    rhythmFiles = timerrules::listUserFiles (rhythmsFolder ? rhythmsFolder() : juce::File(), "*.qvrhythm");
+    auto styles = timerrules::listUserFiles (stylesFolder ? stylesFolder() : juce::File(), "*.qvstyle");
+    auto rhythms = timerrules::listUserFiles (rhythmsFolder ? rhythmsFolder() : juce::File(), "*.qvrhythm");
+
+    // A changed listing rebuilds its combo at once.
+    if (styles != styleFiles)
+        styleListKey.clear();
+    if (rhythms != rhythmFiles)
+        rhythmListKey.clear();
+
+    styleFiles = std::move (styles);
+    rhythmFiles = std::move (rhythms);
+}
+
+void PanelTimer::updateUserCombos()
+{
+    if (const auto key = userfilecombos::styleKey (snapshot); key != styleListKey)
+    {
+        styleListKey = key;
+        userfilecombos::fillStyleCombo (panel.styleCombo, styleFiles, snapshot);
+    }
+
+    if (const auto key = userfilecombos::rhythmKey (snapshot); key != rhythmListKey)
+    {
+        rhythmListKey = key;
+        userfilecombos::fillRhythmCombo (panel.melRhythmCombo, rhythmFiles, snapshot);
+    }
 }
 
 void PanelTimer::updateCaptions()

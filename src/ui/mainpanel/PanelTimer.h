@@ -3,6 +3,7 @@
 #include "ChainCommands.h"
 #include "PanelSnapshot.h"
 #include "TimerRules.h"
+#include "UserFileCombos.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,6 +60,8 @@ public:
     /** The user files, listed on the first tick and then on every 32-tick duty (never every tick). */
     juce::Array<juce::File> styleFiles, rhythmFiles;
     int listingsTaken = 0;
+    /** What the style and rhythm combos were last built for; empty forces a rebuild. */
+    juce::String styleListKey, rhythmListKey;
 
     PanelSnapshot snapshot;
     timerrules::KeyHint keyHint;
@@ -69,6 +72,7 @@ private:
     void updateKeyHint();
     void everyEighthTick();
     void refreshListings();
+    void updateUserCombos();
     void followSectionSwitch();
     void blinkWaitingSection (juce::uint32 now);
     void dimCards();

@@ -249,3 +249,48 @@ TEST (PanelTimer, PlaybackRepaintsOnlyAroundThePlayhead)
     t.tick();
     EXPECT_EQ (timer.lastFullStripRepaint, 6001u);
 }
+
+TEST (PanelTimer, StyleComboListsUserFilesAndFollowsTheStyle)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("panel-timer-combo");
+    folder.deleteRecursively();
+    folder.createDirectory();
+    folder.getChildFile ("Mine 10.qvstyle").replaceWithText ("{}");
+    folder.getChildFile ("Mine 2.qvstyle").replaceWithText ("{}");
+
+    TimerRig t;
+    t.panel.panelTimer.stylesFolder = [folder] { return folder; };
+    t.panel.panelTimer.rhythmsFolder = [folder] { return folder; };
+    t.panel.panelTimer.listingsTaken = 0;
+    t.tick();
+
+    auto& combo = t.panel.styleCombo;
+    EXPECT_EQ (combo.getItemId (0), 9001);
+    EXPECT_EQ (combo.getItemText (1), "Mine 2");
+    EXPECT_EQ (combo.getItemId (1), 5001);
+    EXPECT_EQ (combo.getItemText (2), "Mine 10");
+    EXPECT_EQ (combo.getSelectedId(), juce::roundToInt (t.rig.plain (ParameterIds::style)) + 1);
+
+    t.rig.setPlain (ParameterIds::style, 3.0f);
+    t.tick();
+    EXPECT_EQ (combo.getSelectedId(), 4);
+    EXPECT_EQ (t.panel.panelTimer.styleListKey, "s:3");
+
+    // A user style that matches no file shows its name; a blank one the fallback.
+    PanelSnapshot s;
+    s.userStyle = true;
+    s.userStyleName = "Lost";
+    userfilecombos::fillStyleCombo (combo, t.panel.panelTimer.styleFiles, s);
+    EXPECT_EQ (combo.getText(), "Lost");
+    EXPECT_EQ (combo.getItemId (1), 9002);
+    s.userStyleName = "Mine 10";
+    userfilecombos::fillStyleCombo (combo, t.panel.panelTimer.styleFiles, s);
+    EXPECT_EQ (combo.getSelectedId(), 5002);
+    s.userStyleName = {};
+    userfilecombos::fillStyleCombo (combo, t.panel.panelTimer.styleFiles, s);
+    EXPECT_EQ (combo.getText(), localise ("Свой стиль"));
+
+    // The rhythm combo: no rhythm files here, so the six rhythms, then create.
+    EXPECT_EQ (t.panel.melRhythmCombo.getItemId (6), 9001);
+    folder.deleteRecursively();
+}
