@@ -238,9 +238,13 @@ void PanelTimer::updateUserCombos()
 
 void PanelTimer::updateCaptions()
 {
-    const int percent = juce::roundToInt (snapshot.uiScale * 100.0f);
-    if (percent != shownScalePercent)
+    // The window-size button shows the scale; the header wires the button itself through onScalePercent.
+    if (const int percent = juce::roundToInt (snapshot.uiScale * 100.0f); percent != shownScalePercent)
+    {
         shownScalePercent = percent;
+        if (onScalePercent)
+            onScalePercent (juce::String (percent) + "%");
+    }
 
     const auto sigText = snapshot.timeSig == 0
                              ? juce::String (snapshot.hostNumerator) + "/" + juce::String (snapshot.hostDenominator)

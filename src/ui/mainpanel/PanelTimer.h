@@ -36,6 +36,8 @@ public:
     std::function<void (const theory::Slot&)> addSlot;
     /** The folders of the user's style and melody-rhythm files (replaceable for tests). */
     std::function<juce::File()> stylesFolder, rhythmsFolder;
+    /** Sets the window-size button's text ("80%") when the interface scale changes. */
+    std::function<void (const juce::String&)> onScalePercent;
     /** Called with each tick's snapshot and key hint, for the views the panel wires in. */
     std::vector<std::function<void (const PanelSnapshot&, const timerrules::KeyHint&)>> viewUpdaters;
 

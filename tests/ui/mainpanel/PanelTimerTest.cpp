@@ -294,3 +294,20 @@ TEST (PanelTimer, StyleComboListsUserFilesAndFollowsTheStyle)
     EXPECT_EQ (t.panel.melRhythmCombo.getItemId (6), 9001);
     folder.deleteRecursively();
 }
+
+TEST (PanelTimer, SectionClickAndScaleCaption)
+{
+    TimerRig t;
+    juce::String caption;
+    t.panel.panelTimer.onScalePercent = [&] (const juce::String& text) { caption = text; };
+    t.processor().uiScale = 1.25f;
+    t.tick();
+    EXPECT_EQ (caption, "125%");
+
+    // Stopped: a left click switches at once and the buttons follow.
+    t.panel.sectionButtons[2].triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (t.processor().activeVariant(), 2);
+    EXPECT_TRUE (t.panel.sectionButtons[2].getToggleState());
+    EXPECT_FALSE (t.panel.sectionButtons[0].getToggleState());
+}
