@@ -593,8 +593,10 @@ void ChordPlayerProcessor::settleTransport() noexcept
         default:
             if (published.pendingVariant.load() >= 0)
             {
-                const auto next = transport::nextBarLine (v.position, v.grid, barLength);
-                if (next < v.window.end)
+                // The bar line at or after the block's start: one that lies on the start (the last block ended
+                // exactly there) is this block's, and one on the block's end is taken at that end, not a bar later.
+                const auto next = transport::nextBarLine (v.window.start - 1.0e-5 * barLength, v.grid, barLength);
+                if (next <= v.window.end + 1.0e-9)
                 {
                     v.window.end = juce::jmax (next, v.window.start);
                     sectionSwitchPosition = v.window.end;

@@ -264,6 +264,15 @@ public:
     /** Sets the key of a section; the active one is transposed, keeping its degrees. */
     void setVariantKey (unsigned int section, int key);
 
+    /** Empties a stored section; the section in play is never emptied. */
+    void clearVariant (unsigned int section);
+
+    /** [message thread] Whether a user melody rhythm is in force, and its name (read under its lock). */
+    bool userRhythmInForce (juce::String& name);
+
+    /** [message thread] The length of the audio take being written, in samples. */
+    juce::int64 takeLengthSamples() const noexcept;
+
     /** Moves the "key" parameter by semitones, modulo 12, telling the host. */
     void transpose (int semitones);
 

@@ -88,3 +88,18 @@ void ChordPlayerProcessor::stopAudioTake()
 {
     audioTake.stop();
 }
+
+juce::int64 ChordPlayerProcessor::takeLengthSamples() const noexcept
+{
+    return audioTake.takeLength.load();
+}
+
+bool ChordPlayerProcessor::userRhythmInForce (juce::String& name)
+{
+    if (! userRhythmState.userRhythmActive.load())
+        return false;
+
+    const juce::SpinLock::ScopedLockType scope (userRhythmState.userRhythmLock);
+    name = userRhythmState.userRhythm.name;
+    return true;
+}

@@ -49,6 +49,12 @@ bool ChordPlayerProcessor::variantHasState (unsigned int section) const noexcept
     return (int) section == activeSection || ! sectionStates[section].isEmpty();
 }
 
+void ChordPlayerProcessor::clearVariant (unsigned int section)
+{
+    if (section < sectionCount && (int) section != activeSection)
+        sectionStates[section].reset();
+}
+
 void ChordPlayerProcessor::applyVariant (unsigned int section)
 {
     if (section >= sectionCount || (int) section == activeSection)

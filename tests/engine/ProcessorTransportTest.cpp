@@ -237,6 +237,25 @@ TEST_F (HostedProcessor, SectionSwitchStopsTheGenerationAtTheNextBarLine)
     EXPECT_DOUBLE_EQ (internals (processor).blockValues.window.start, 4.0);
 }
 
+TEST_F (HostedProcessor, ABarLineOnABlockBoundaryTakesTheSwitchThere)
+{
+    // Blocks that end exactly on the bar line at quarter 4 (96,000 samples): the switch waits for that bar
+    // line, not the one after it, whatever the block size.
+    for (const int size : { 480, 1000, 4000 })
+    {
+        processor.published.sectionSwitchState = 0;
+        auto next = blocks (0, size, 1);
+        processor.published.pendingVariant = 1;
+        next = blocks (next, size, (int) (samplesAt (4.0) / size) - 1);
+        ASSERT_EQ (next, samplesAt (4.0)) << size;
+        EXPECT_EQ (processor.published.sectionSwitchState.load(), 1) << size;
+        EXPECT_NEAR (internals (processor).sectionSwitchPosition, 4.0, 1.0e-9) << size;
+
+        processor.published.pendingVariant = -1;
+        processor.published.sectionSwitchState = 0;
+    }
+}
+
 TEST_F (HostedProcessor, OfflineRenderTakesTheSectionInWithoutTheMessageThread)
 {
     processor.setNonRealtime (true);

@@ -469,6 +469,12 @@ void MainPanel::buildCardButtons()
     {
         sectionButtons[i].setButtonText (letters[i]);
         sectionButtons[i].letter = letters[i];
+        sectionButtons[i].onClick = [this, i]
+        {
+            processor.requestVariant ((unsigned int) i);
+            refreshSectionButtons();
+        };
+        sectionButtons[i].onRightClick = [this, i] { showSectionMenu ((int) i); };
         addAndMakeVisible (sectionButtons[i]);
     }
 
@@ -893,8 +899,55 @@ void MainPanel::toggleFold (int bit)
     applyLayoutMode();
 }
 
-bool MainPanel::keyPressed (const juce::KeyPress&) { return false; }
-bool MainPanel::keyStateChanged (bool) { return false; }
+bool MainPanel::keyPressed (const juce::KeyPress& key)
+{
+    const auto mapping = panelKeys.keyPressed (key);
+
+    if (mapping.action == PanelKeys::Action::undo || mapping.action == PanelKeys::Action::redo)
+        panelTimer.commands.undoRedo (mapping.action == PanelKeys::Action::redo);
+    else if (mapping.action == PanelKeys::Action::playStop)
+        playButton.triggerClick();
+    else if (mapping.action != PanelKeys::Action::none && panelKeys.onCommand)
+        panelKeys.onCommand (mapping.action);
+
+    return mapping.consumed;
+}
+
+bool MainPanel::keyStateChanged (bool) { return panelKeys.keyStateChanged(); }
+
+void MainPanel::refreshSectionButtons()
+{
+    const int active = processor.activeVariant();
+    for (size_t i = 0; i < sectionButtons.size(); ++i)
+        sectionButtons[i].setToggleState (active == (int) i, juce::dontSendNotification);
+}
+
+void MainPanel::showSectionMenu (int section)
+{
+    const auto request = sectionmenu::describe (processor, section);
+    auto& button = sectionButtons[(size_t) request.clicked];
+    juce::Component::SafePointer<MainPanel> safe (this);
+
+    sectionmenu::build (request).showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&button),
+        [safe, request] (int id)
+        {
+            if (id == 0 || safe == nullptr)
+                return;
+
+            auto& panel = *safe;
+            if (! sectionmenu::apply (panel.processor, request, id, panel.sectionMenuBridge))
+                return;
+
+            panel.panelTimer.keyHintState = -1;
+            panel.progressionView.repaint();
+            panel.repaint();
+            panel.refreshSectionButtons();
+            for (size_t i = 0; i < panel.sectionButtons.size(); ++i)
+                panel.sectionButtons[i].setColour (juce::TextButton::textColourOffId,
+                                                   skin::palette.colourAt (panel.processor.variantHasState ((unsigned int) i) ? 5 : 6));
+        });
+}
 
 bool MainPanel::isInterestedInFileDrag (const juce::StringArray&) { return false; }
 void MainPanel::fileDragEnter (const juce::StringArray&, int, int) {}
@@ -904,4 +957,5 @@ void MainPanel::filesDropped (const juce::StringArray&, int, int) {}
 void MainPanel::timerCallback()
 {
     setVisibleIfChanged (windowButton, (folded & panellayout::foldSound) == 0 && panelface::hostedPluginLoaded (processor));
+    panelTimer.tick();
 }

@@ -11,8 +11,13 @@
 #include "PanelMenus.h"
 #include "PanelPainter.h"
 #include "PanelPalette.h"
+#include "PanelKeys.h"
 #include "PanelPreferences.h"
+#include "PanelSnapshot.h"
+#include "PanelTimer.h"
 #include "PlaceholderView.h"
+#include "SectionMenu.h"
+#include "TimerRules.h"
 
 #include <engine/engine.h>
 #include <ui/shell/Shell.h>
@@ -199,6 +204,17 @@ public:
     panellayout::Layout layout;
     juce::Rectangle<int> headerBox, mainCardBox, chainCardBox, soundCardBox, drumsCardBox, melodyCardBox,
                          keyboardCardBox;
+
+    /** The computer keyboard and the shortcuts; then the tick body, which reads everything above. */
+    PanelKeys panelKeys { isStandalone };
+    PanelTimer panelTimer { *this };
+
+    /** Opens the section menu of button i (its right click). */
+    void showSectionMenu (int section);
+    /** Brings the section buttons in line after a section command. */
+    void refreshSectionButtons();
+    /** The section menu's bridge: opens the modulation view after the last slot, towards the key and mode. */
+    std::function<void (int lastSlot, int key, int mode)> sectionMenuBridge;
 
 private:
     void addLabelled (juce::Component& control, juce::Label& caption, const juce::String& localisedCaption);
