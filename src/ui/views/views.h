@@ -4,6 +4,7 @@
 #include "DragDescription.h"
 #include "chordsources/ChordSourceView.h"
 #include "chordsources/PaletteView.h"
+#include "chordsources/CircleView.h"
 #include "progression/ProgressionView.h"
 #include "progression/StripGeometry.h"
 #include "progression/StripMenus.h"
