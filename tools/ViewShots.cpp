@@ -149,3 +149,16 @@ namespace
         return std::unique_ptr<juce::Component> (std::move (holder));
     });
 }
+
+namespace
+{
+    const bool cadenceRegistered = registerShotView ("cadences", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<Hovered<CadenceView>>>();
+        holder->setSize (options.width, options.height);
+        applyShotKey (holder->processor);
+        holder->view.updateTonicButtons();
+        holder->view.hover (CadenceView::plusBounds (options.width, options.height, 5).getCentre());
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+}

@@ -5,6 +5,7 @@
 #include "chordsources/ChordSourceView.h"
 #include "chordsources/PaletteView.h"
 #include "chordsources/CircleView.h"
+#include "chordsources/CadenceView.h"
 #include "progression/ProgressionView.h"
 #include "progression/StripGeometry.h"
 #include "progression/StripMenus.h"
