@@ -162,3 +162,20 @@ namespace
         return std::unique_ptr<juce::Component> (std::move (holder));
     });
 }
+
+namespace
+{
+    const bool outsideRegistered = registerShotView ("outside", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<Hovered<OutsideView>>>();
+        holder->setSize (options.width, options.height);
+        applyShotKey (holder->processor);
+        theory::Progression chain;
+        chain.count = 2;
+        chain.slots[1].degree = 4;
+        holder->processor.replaceProgression (chain);
+        holder->processor.setSelection (0, 0);
+        holder->view.hover (OutsideView::bridgePlus (options.width, 2).getCentre());
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+}

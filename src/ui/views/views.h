@@ -6,6 +6,7 @@
 #include "chordsources/PaletteView.h"
 #include "chordsources/CircleView.h"
 #include "chordsources/CadenceView.h"
+#include "chordsources/OutsideView.h"
 #include "progression/ProgressionView.h"
 #include "progression/StripGeometry.h"
 #include "progression/StripMenus.h"
