@@ -179,3 +179,20 @@ namespace
         return std::unique_ptr<juce::Component> (std::move (holder));
     });
 }
+
+namespace
+{
+    const bool exploreRegistered = registerShotView ("explore", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<Hovered<ExploreView>>>();
+        holder->setSize (options.width, options.height);
+        applyShotKey (holder->processor);
+        // Past the first paint's local key reset, so that the pressed outline shows.
+        holder->view.localKeyStamp = holder->processor.currentKeyRoot() * 16 + holder->processor.currentKeyMode();
+        holder->view.localRoot = holder->processor.currentKeyRoot();
+        holder->view.localMode = holder->processor.currentKeyMode();
+        holder->view.pressedChord = 9;
+        holder->view.hover (ExploreView::cardBounds (options.width, options.height, 13).getCentre().toInt());
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+}

@@ -7,6 +7,7 @@
 #include "chordsources/CircleView.h"
 #include "chordsources/CadenceView.h"
 #include "chordsources/OutsideView.h"
+#include "chordsources/ExploreView.h"
 #include "progression/ProgressionView.h"
 #include "progression/StripGeometry.h"
 #include "progression/StripMenus.h"

@@ -44,7 +44,7 @@ namespace sourcetest
     {
         using View::View;
         bool dragTried() const { return this->dragStarted; }
-        const theory::Slot& pressedChord() const { return this->pressedSlot; }
+        const theory::Slot& pressedChordSlot() const { return this->pressedSlot; }
         bool pressLanded() const { return this->pressed; }
         void hover (juce::Point<int> point) { this->hoverPoint = point; }
     };

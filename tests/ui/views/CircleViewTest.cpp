@@ -154,7 +154,7 @@ namespace
         theory::Slot expected;
         expected.chromatic = true;
         expected.quality = 14;
-        EXPECT_EQ (f.view.pressedChord().toText(), expected.toText());
+        EXPECT_EQ (f.view.pressedChordSlot().toText(), expected.toText());
         EXPECT_TRUE (theory::chordSymbol (theory::qualityChord (0, 14), 0, 0).contains ("maj9"));
 
         // A double click adds the chord under it.

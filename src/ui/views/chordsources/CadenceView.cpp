@@ -23,6 +23,7 @@ CadenceView::CadenceView (ChordPlayerProcessor& processorToUse)
     {
         button->setClickingTogglesState (true);
         button->setRadioGroupId (4343);
+        button->getProperties().set ("keepCase", true);   // chord names: "AM" would read as a major chord
         addAndMakeVisible (*button);
     }
     majorButton.onClick = [this] { kind = false; repaint(); };

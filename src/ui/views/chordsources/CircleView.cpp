@@ -42,6 +42,8 @@ CircleView::CircleView (ChordPlayerProcessor& processorToUse) : ChordSourceView 
         auto button = std::make_unique<juce::TextButton> (localise (typeTexts[i]));
         button->setClickingTogglesState (true);
         button->setRadioGroupId (4242);
+        if (i > 0)
+            button->getProperties().set ("keepCase", true);   // chord suffixes: "MAJ7" would misread
         button->setToggleState (i == 0, juce::dontSendNotification);
         button->onClick = [this, i]
         {
