@@ -133,6 +133,25 @@ namespace
         EXPECT_FALSE (f.view.pressLanded());
     }
 
+    TEST (ExploreView, DynamicModeColoursAgainstTheLocalKey)
+    {
+        // C major shifted to D: the D card fits the local key D major, and leaves C major by one note (F#).
+        struct Case { bool dynamic; juce::uint32 colour; };
+        for (const auto& c : { Case { true, ExploreView::inKeyColour }, Case { false, ExploreView::oneNoteOffColour } })
+        {
+            SourceFixture<ExploreView> f (1120, 284);
+            f.processor.exploreShift = 2;
+            f.processor.exploreDynamic = c.dynamic;
+            juce::Image image (juce::Image::ARGB, 1120, 284, true);
+            {
+                juce::Graphics g (image);
+                f.view.paint (g);
+            }
+            const auto card = ExploreView::cardBounds (1120, 284, 0);
+            EXPECT_EQ (image.getPixelAt ((int) card.getX() + 30, (int) card.getY() + 38).getARGB(), c.colour) << c.dynamic;
+        }
+    }
+
     TEST (ExploreView, CardsAroundTheCentre)
     {
         // W 1120, H 284: A 872, B 282, centre (684, 143), rx 382, ry 117.
