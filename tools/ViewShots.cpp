@@ -112,3 +112,87 @@ namespace
         return std::unique_ptr<juce::Component> (std::move (holder));
     });
 }
+
+namespace
+{
+    /** A chord source with the pointer resting at a point. */
+    template <typename View>
+    struct Hovered : View
+    {
+        using View::View;
+        void hover (juce::Point<int> point) { this->hoverPoint = point; }
+    };
+
+    /** The key of a snapshot: "--language" chooses the texts, the key comes from the environment so that one
+        view can be looked at in several keys ("QUORVELLE_SHOT_KEY=9,1" for A minor). */
+    void applyShotKey (ChordPlayerProcessor& processor)
+    {
+        const auto text = juce::SystemStats::getEnvironmentVariable ("QUORVELLE_SHOT_KEY", "0,0");
+        const auto parts = juce::StringArray::fromTokens (text, ",", "");
+        auto set = [&processor] (const char* id, int value)
+        {
+            auto* parameter = processor.parameters.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+        };
+        set ("key", parts[0].getIntValue());
+        set ("mode", parts.size() > 1 ? parts[1].getIntValue() : 0);
+    }
+
+    const bool circleRegistered = registerShotView ("circle", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<Hovered<CircleView>>>();
+        holder->setSize (options.width, options.height);
+        applyShotKey (holder->processor);
+        holder->view.currentDegree = 0;
+        holder->view.soundingDegree = 4;
+        holder->view.hover (CircleView::labelPoint (options.width, options.height, false, 3).toInt());
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+}
+
+namespace
+{
+    const bool cadenceRegistered = registerShotView ("cadences", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<Hovered<CadenceView>>>();
+        holder->setSize (options.width, options.height);
+        applyShotKey (holder->processor);
+        holder->view.updateTonicButtons();
+        holder->view.hover (CadenceView::plusBounds (options.width, options.height, 5).getCentre());
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+}
+
+namespace
+{
+    const bool outsideRegistered = registerShotView ("outside", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<Hovered<OutsideView>>>();
+        holder->setSize (options.width, options.height);
+        applyShotKey (holder->processor);
+        theory::Progression chain;
+        chain.count = 2;
+        chain.slots[1].degree = 4;
+        holder->processor.replaceProgression (chain);
+        holder->processor.setSelection (0, 0);
+        holder->view.hover (OutsideView::bridgePlus (options.width, 2).getCentre());
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+}
+
+namespace
+{
+    const bool exploreRegistered = registerShotView ("explore", [] (const ShotOptions& options)
+    {
+        auto holder = std::make_unique<WithProcessor<Hovered<ExploreView>>>();
+        holder->setSize (options.width, options.height);
+        applyShotKey (holder->processor);
+        // Past the first paint's local key reset, so that the pressed outline shows.
+        holder->view.localKeyStamp = holder->processor.currentKeyRoot() * 16 + holder->processor.currentKeyMode();
+        holder->view.localRoot = holder->processor.currentKeyRoot();
+        holder->view.localMode = holder->processor.currentKeyMode();
+        holder->view.pressedChord = 9;
+        holder->view.hover (ExploreView::cardBounds (options.width, options.height, 13).getCentre().toInt());
+        return std::unique_ptr<juce::Component> (std::move (holder));
+    });
+}
