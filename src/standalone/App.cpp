@@ -1,5 +1,6 @@
 #include "App.h"
 
+#include "AppSettingsContent.h"
 #include "EnvironmentSwitches.h"
 
 #include <engine/engine.h>
@@ -38,6 +39,7 @@ App::~App()
 void App::initialise (const juce::String&)
 {
     auto* settings = appProperties.getUserSettings();
+    setSettingsPageFactory (&AppSettingsContent::create);
 
     auto holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
                                                                   juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),

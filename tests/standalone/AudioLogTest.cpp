@@ -1,4 +1,4 @@
-#include <standalone/AudioLog.h>
+#include <standalone/standalone.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <standalone/FeedbackGuard.h>
+#include <standalone/standalone.h>
 
 #include <gtest/gtest.h>
 

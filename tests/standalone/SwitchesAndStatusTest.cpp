@@ -1,6 +1,4 @@
-#include <standalone/AudioWatchdog.h>
-#include <standalone/DiagStatus.h>
-#include <standalone/EnvironmentSwitches.h>
+#include <standalone/standalone.h>
 
 #include <gtest/gtest.h>
 

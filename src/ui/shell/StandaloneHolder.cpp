@@ -14,3 +14,18 @@ void setStandaloneHolder (juce::StandalonePluginHolder* holder) noexcept
 {
     currentHolder = holder;
 }
+
+namespace
+{
+    SettingsPageFactory settingsPageFactory = nullptr;
+}
+
+void setSettingsPageFactory (SettingsPageFactory factory) noexcept
+{
+    settingsPageFactory = factory;
+}
+
+juce::Component* makeSettingsPage (ChordPlayerProcessor& processor, juce::AudioDeviceManager& manager)
+{
+    return settingsPageFactory != nullptr ? settingsPageFactory (processor, manager) : nullptr;
+}

@@ -12,3 +12,19 @@ juce::StandalonePluginHolder* standaloneHolder() noexcept;
 
 /** [message thread] Registers the program's holder, or clears it with null. */
 void setStandaloneHolder (juce::StandalonePluginHolder* holder) noexcept;
+
+class ChordPlayerProcessor;
+namespace juce
+{
+    class AudioDeviceManager;
+    class Component;
+}
+
+/** Builds the standalone program's audio and MIDI settings page for a processor and a device manager. */
+using SettingsPageFactory = juce::Component* (*) (ChordPlayerProcessor&, juce::AudioDeviceManager&);
+
+/** [message thread] The program registers its settings page at start; the plug-ins have none. */
+void setSettingsPageFactory (SettingsPageFactory factory) noexcept;
+
+/** [message thread] A new settings page (the caller owns it), or null outside the standalone program. */
+juce::Component* makeSettingsPage (ChordPlayerProcessor& processor, juce::AudioDeviceManager& manager);
