@@ -79,7 +79,10 @@ void App::deleteMainWindow()
 void App::systemRequestedQuit()
 {
     if (mainWindow != nullptr)
+    {
+        mainWindow->beginQuit();
         mainWindow->getHolder().savePluginState();
+    }
 
     // A dialog still open (the device settings, the settings page, a name box) would be deleted with the holder
     // and processor under it: close it first and come back once it has gone.

@@ -127,7 +127,8 @@ void MainWindow::showNoAudioAlert()
     juce::Component::SafePointer<MainWindow> window (this);
     juce::AlertWindow::showAsync (options, [window] (int)
     {
-        if (window != nullptr)
+        // A quit closes the box too; the settings dialog would then only be opened to be closed again.
+        if (window != nullptr && ! window->quitting)
             window->holder->showAudioSettingsDialog();
     });
 }

@@ -22,6 +22,9 @@ public:
 
     juce::StandalonePluginHolder& getHolder() noexcept { return *holder; }
 
+    /** The program is going down: dialogs closed on the way must not open others. */
+    void beginQuit() noexcept { quitting = true; }
+
 private:
     /** Applies the editor's own size limits to the window's content area. */
     struct WindowConstrainer : public juce::ComponentBoundsConstrainer
@@ -40,6 +43,7 @@ private:
     AudioWatchdog watchdog;
     int quitAfterSeconds = 0;
     bool diagnostics = false;
+    bool quitting = false;
     WindowConstrainer constrainer;
     std::unique_ptr<juce::StandalonePluginHolder> holder;
     DeviceFieldsMailbox& fields;

@@ -71,6 +71,33 @@ def xpath(settings, expression):
     return subprocess.run(["xmllint", "--xpath", expression, settings], capture_output=True, text=True).stdout
 
 
+def quit_with_dialogs_open(program, env):
+    """Without any audio device the no-audio alert opens on the third second; quitting on the fifth must close it
+    (and whatever it would open) before the holder goes, and end normally."""
+    home = tempfile.mkdtemp(prefix="qv-standalone-silent-")
+    run_env = dict(env, HOME=home, JACK_DEFAULT_SERVER="qv-test-no-such-server", QV_DIAG="1", QV_QUIT_AFTER="5")
+    problems = []
+    try:
+        started = time.monotonic()
+        result = subprocess.run([program], env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                timeout=30)
+        if result.returncode != 0:
+            problems.append(f"quitting with the alert open returned {result.returncode}")
+        if time.monotonic() - started < 4.5:
+            problems.append("the silent run quit before its fifth second")
+        log = os.path.join(home, ".local", "state", "Quorvelle", "Quorvelle audio.log")
+        text = open(log, "rb").read().decode("utf-8") if os.path.exists(log) else ""
+        if "second 5 | type " not in text or "| device none | playing no | rate 0 | buffer 0 | outputs 0" not in text:
+            problems.append("the silent run's log does not show five seconds without a device")
+        if not os.path.exists(os.path.join(home, ".config", "Quorvelle", "Quorvelle.settings")):
+            problems.append("the silent run left no settings file")
+    except subprocess.TimeoutExpired:
+        problems.append("the program did not quit with the alert open")
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    return problems
+
+
 def main():
     program = sys.argv[1]
     for tool in ("Xvfb", "jackd", "xmllint"):
@@ -81,7 +108,7 @@ def main():
     home = tempfile.mkdtemp(prefix="qv-standalone-")
     server_name = f"qv-test-{os.getpid()}"
     env = {key: value for key, value in os.environ.items() if not key.startswith(("QV_", "XDG_"))}
-    env.update(HOME=home, JACK_DEFAULT_SERVER=server_name, JACK_NO_AUDIO_RESERVATION="1")
+    env.update(HOME=home, JACK_DEFAULT_SERVER=server_name, JACK_NO_AUDIO_RESERVATION="1", JACK_NO_START_SERVER="1")
 
     # The device setup a user would have chosen in the settings: JACK's system ports.
     settings_folder = os.path.join(home, ".config", "Quorvelle")
@@ -149,6 +176,8 @@ def main():
         state = xpath(settings, 'string(//VALUE[@name="filterState"]/@val)')
         if not re.match(r"^[0-9]+\.", state) or int(state.split(".")[0]) < 100:
             problems.append(f"the settings file holds no processor state: {state[:40]!r}")
+
+        problems += quit_with_dialogs_open(program, env)
     finally:
         stop(first)
         stop(jack)
