@@ -5,6 +5,7 @@
 #include "FontCoverage.h"
 #include "Painting.h"
 #include "Skin.h"
+#include "StandaloneHolder.h"
 #include "UiTypefaces.h"
 #include "widgets/MenuCheckRow.h"
 #include "widgets/MidiDragButton.h"

@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Runs the real standalone program under a private X server with a private dummy JACK server: it must start,
+write its diagnostics log, refuse a second instance, quit by itself after QV_QUIT_AFTER seconds and leave its
+settings file (device setup and processor state) behind."""
+
+import ctypes
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip():
+        server.kill()
+        raise RuntimeError("Xvfb did not report a display")
+    return server, ":" + number.decode().strip()
+
+
+def intern_window_manager_atoms(display):
+    """A bare X server has none of a window manager's atoms, and the framework's first message box then fails
+    with BadAtom; interning them (and keeping the connection open) makes it behave like a desktop."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError("cannot open " + display)
+    for name in ("KWM_WIN_DECORATION", "WM_CHANGE_STATE", "WM_DELETE_WINDOW", "WM_PROTOCOLS", "WM_STATE",
+                 "WM_TAKE_FOCUS", "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS",
+                 "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_MINIMIZE",
+                 "_NET_WM_ACTION_RESIZE", "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_PING", "_NET_WM_STATE",
+                 "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN",
+                 "_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_SKIP_TASKBAR",
+                 "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WORKAREA",
+                 "_WIN_HINTS"):
+        x11.XInternAtom(connection, name.encode(), 0)
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XSync(connection, 0)
+    return connection
+
+
+def stop(process):
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def xpath(settings, expression):
+    return subprocess.run(["xmllint", "--xpath", expression, settings], capture_output=True, text=True).stdout
+
+
+def quit_with_dialogs_open(program, env):
+    """Without any audio device the no-audio alert opens on the third second; quitting on the fifth must close it
+    (and whatever it would open) before the holder goes, and end normally."""
+    home = tempfile.mkdtemp(prefix="qv-standalone-silent-")
+    run_env = dict(env, HOME=home, JACK_DEFAULT_SERVER="qv-test-no-such-server", QV_DIAG="1", QV_QUIT_AFTER="5")
+    problems = []
+    try:
+        started = time.monotonic()
+        result = subprocess.run([program], env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                timeout=30)
+        if result.returncode != 0:
+            problems.append(f"quitting with the alert open returned {result.returncode}")
+        if time.monotonic() - started < 4.5:
+            problems.append("the silent run quit before its fifth second")
+        log = os.path.join(home, ".local", "state", "Quorvelle", "Quorvelle audio.log")
+        text = open(log, "rb").read().decode("utf-8") if os.path.exists(log) else ""
+        if "second 5 | type " not in text or "| device none | playing no | rate 0 | buffer 0 | outputs 0" not in text:
+            problems.append("the silent run's log does not show five seconds without a device")
+        if not os.path.exists(os.path.join(home, ".config", "Quorvelle", "Quorvelle.settings")):
+            problems.append("the silent run left no settings file")
+    except subprocess.TimeoutExpired:
+        problems.append("the program did not quit with the alert open")
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    return problems
+
+
+def main():
+    program = sys.argv[1]
+    for tool in ("Xvfb", "jackd", "xmllint"):
+        if shutil.which(tool) is None:
+            print(f"{tool} is not installed: skipped")
+            return SKIP
+
+    home = tempfile.mkdtemp(prefix="qv-standalone-")
+    server_name = f"qv-test-{os.getpid()}"
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("QV_", "XDG_"))}
+    env.update(HOME=home, JACK_DEFAULT_SERVER=server_name, JACK_NO_AUDIO_RESERVATION="1", JACK_NO_START_SERVER="1")
+
+    # The device setup a user would have chosen in the settings: JACK's system ports.
+    settings_folder = os.path.join(home, ".config", "Quorvelle")
+    os.makedirs(settings_folder)
+    settings = os.path.join(settings_folder, "Quorvelle.settings")
+    with open(settings, "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="audioSetup">\n'
+                '    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""'
+                ' audioDeviceRate="44100.0" audioDeviceBufferSize="512"/>\n  </VALUE>\n</PROPERTIES>\n')
+
+    jack = xserver = first = None
+    problems = []
+    try:
+        jack = subprocess.Popen(["jackd", "-n", server_name, "-d", "dummy", "-r", "44100", "-p", "512"], env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xserver, display = start_xvfb()
+        connection = intern_window_manager_atoms(display)
+        env["DISPLAY"] = display
+        time.sleep(1.0)   # the JACK server accepts clients shortly after it starts
+        if jack.poll() is not None:
+            print("the dummy JACK server did not start")
+            return 1
+
+        log = os.path.join(home, ".local", "state", "Quorvelle", "Quorvelle audio.log")
+        run_env = dict(env, QV_DIAG="1", QV_AUTOPLAY="1", QV_QUIT_AFTER="3")
+        started = time.monotonic()
+        first = subprocess.Popen([program], env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        while not os.path.exists(log) and time.monotonic() - started < 20 and first.poll() is None:
+            time.sleep(0.05)
+
+        # A second start while the first runs hands over and ends at once, opening nothing.
+        second_started = time.monotonic()
+        second = subprocess.run([program], env=run_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                timeout=20)
+        second_took = time.monotonic() - second_started
+        if first.poll() is not None:
+            problems.append("the first instance ended before the second start was tried")
+        if second.returncode != 0 or second_took > 5:
+            problems.append(f"the second start took {second_took:.1f} s and returned {second.returncode}")
+
+        try:
+            code = first.wait(max(1.0, 30 - (time.monotonic() - started)))
+        except subprocess.TimeoutExpired:
+            problems.append("the program did not quit within 30 s")
+            code = None
+        if code not in (0, None):
+            problems.append(f"the program returned {code}")
+
+        text = open(log, "rb").read().decode("utf-8") if os.path.exists(log) else ""
+        lines = text.split("\r\n")
+        if not lines[0].startswith("types:") or "JACK (" not in lines[0]:
+            problems.append(f"the log's first line is {lines[0]!r}")
+        if sum(1 for line in lines if line.startswith("types:")) != 1:
+            problems.append("the log holds another run's header (the second start opened the program)")
+        blocks = [int(m.group(1)) for m in (re.search(r"\| blocks (-?\d+) \|", line) for line in lines
+                                            if line.startswith("second ")) if m]
+        if len(blocks) < 3 or blocks[-1] <= blocks[0]:
+            problems.append(f"the status lines' block counts do not rise: {blocks}")
+        if "device system | playing yes" not in text:
+            problems.append("no status line shows the JACK device playing")
+
+        if 'deviceType="JACK"' not in xpath(settings, '//VALUE[@name="audioSetup"]/DEVICESETUP'):
+            problems.append("the settings file lost the device setup")
+        state = xpath(settings, 'string(//VALUE[@name="filterState"]/@val)')
+        if not re.match(r"^[0-9]+\.", state) or int(state.split(".")[0]) < 100:
+            problems.append(f"the settings file holds no processor state: {state[:40]!r}")
+
+        problems += quit_with_dialogs_open(program, env)
+    finally:
+        stop(first)
+        stop(jack)
+        stop(xserver)
+        shutil.rmtree(home, ignore_errors=True)
+
+    for problem in problems:
+        print("FAIL:", problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
