@@ -184,9 +184,12 @@ public:
         file; empty when none. */
     juce::String midiOutDeviceId (int part);
 
+    /** Whether a melody refresh moves the stored kept notes into the key in force or follows it on copies. */
+    enum class KeptNotes { follow, leaveStored };
+
     /** [message thread] Composes the melody anew when one of its inputs changed since the last call, puts back
         the kept bars and publishes it under melodyLock, then counts melodyVersion up. */
-    void refreshMelody();
+    void refreshMelody (KeptNotes kept = KeptNotes::follow);
 
     /** [message thread] Arms a side-chain capture; false while one is armed or running, or when the side-chain
         bus has no active channel. */

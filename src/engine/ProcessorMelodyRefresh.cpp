@@ -3,7 +3,7 @@
 #include "MelodyRefresh.h"
 #include "Transport.h"
 
-void ChordPlayerProcessor::refreshMelody()
+void ChordPlayerProcessor::refreshMelody (KeptNotes kept)
 {
     const auto chain = copyProgression();
 
@@ -38,13 +38,25 @@ void ChordPlayerProcessor::refreshMelody()
         settings.userDegrees = &rhythm->degrees;
     }
 
-    melodyrefresh::followKey (keptNotes, keptKey, keptMode, settings.key, settings.mode);
+    // Following the key moves the stored kept notes; a state being restored keeps them as they were saved (so
+    // saving it again gives the same bytes) and its melody follows the key on copies.
+    auto followedNotes = keptNotes;
+    auto followedKey = keptKey;
+    auto followedMode = keptMode;
+    melodyrefresh::followKey (followedNotes, followedKey, followedMode, settings.key, settings.mode);
+
+    if (kept == KeptNotes::follow)
+    {
+        keptNotes = followedNotes;
+        keptKey = followedKey;
+        keptMode = followedMode;
+    }
 
     melodyrefresh::Inputs inputs;
     inputs.chain = &chain;
     inputs.settings = &settings;
     inputs.rhythm = rhythm ? &*rhythm : nullptr;
-    inputs.keptNotes = &keptNotes;
+    inputs.keptNotes = &followedNotes;
     inputs.keptBars = keptBars;
 
     const auto hash = melodyrefresh::signatureHash (melodyrefresh::signature (inputs));
@@ -60,7 +72,7 @@ void ChordPlayerProcessor::refreshMelody()
     for (int i = 0; i < chain.count; ++i)
         chainLength += chain.slots[(size_t) i].bars * meter.barLength;
 
-    melodyrefresh::applyKeptBars (notes, keptNotes, keptBars, meter.barLength, chainLength);
+    melodyrefresh::applyKeptBars (notes, followedNotes, keptBars, meter.barLength, chainLength);
 
     {
         const juce::SpinLock::ScopedLockType scope (melodyLock);

@@ -72,8 +72,9 @@ void ChordPlayerProcessor::setStateInformation (const void* data, int sizeInByte
     applyReadState (*state);
 
     // The loaded song sounds its own melody from its first block, not the previous one's until the next tick
-    // (a host may export right after loading a project).
-    refreshMelody();
+    // (a host may export right after loading a project); the stored kept notes stay as saved until the timer
+    // moves them, so a state saved again at once gives the same bytes.
+    refreshMelody (KeptNotes::leaveStored);
 }
 
 void ChordPlayerProcessor::applyReadState (savedstate::ReadState& state)

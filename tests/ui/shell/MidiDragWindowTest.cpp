@@ -80,6 +80,10 @@ TEST (MidiDragWindow, DropHelper)
 
 TEST (MidiDragWindow, TheFileLandsOnAnotherProgramsWindow)
 {
+    // Moves the real X pointer across the display: run it alone, on a display no other test uses.
+    if (juce::SystemStats::getEnvironmentVariable ("QUORVELLE_X11_DRAG_TEST", {}) != "1")
+        GTEST_SKIP() << "set QUORVELLE_X11_DRAG_TEST=1 to drag onto another program's window";
+
     FakePointer pointer;
     if (! testsupport::windowManagerAtomsInterned || ! pointer.ok())
         GTEST_SKIP() << "no X server with the test extension";
