@@ -16,21 +16,21 @@ SKIP = 77
 
 
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                              pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    with os.fdopen(read_end, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
+    """A private server on a high display number: never :0, which the framework takes when DISPLAY is unset
+    (a host test running beside this one, with DISPLAY removed, would otherwise connect to it and die with it)."""
+    for number in range(140, 240):
+        if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+            continue
+        server = subprocess.Popen(["Xvfb", ":%d" % number, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists("/tmp/.X11-unix/X%d" % number) or server.poll() is not None:
                 break
-            number += chunk
-    if not number.strip():
+            time.sleep(0.05)
+        if server.poll() is None and os.path.exists("/tmp/.X11-unix/X%d" % number):
+            return server, ":%d" % number
         server.kill()
-        raise RuntimeError("Xvfb did not report a display")
-    return server, ":" + number.decode().strip()
+    raise RuntimeError("Xvfb did not start on any display from :140 to :239")
 
 
 def intern_window_manager_atoms(display):
