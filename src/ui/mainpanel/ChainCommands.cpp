@@ -1,6 +1,7 @@
 #include "ChainCommands.h"
 
 #include <engine/engine.h>
+#include <ui/views/views.h>
 #include <localisation/localisation.h>
 
 juce::Array<ChainButtonText> chainButtonTexts (bool standalone)
@@ -69,15 +70,9 @@ void ChainCommands::applyEdit (std::function<void (theory::Progression&)> edit)
 {
     const auto before = host.copyChain().count;
     host.editChain (std::move (edit));
-    const auto count = host.copyChain().count;
-
-    auto mask = host.selectionMask();
-    if (count != before)
-        mask = 0;
-    auto selected = host.selectedSlot();
-    if (selected >= count)
-        selected = count - 1;
-    host.setSelection (selected, mask);
+    const auto after = strip::selectionAfterEdit (before, host.copyChain().count,
+                                                  { host.selectedSlot(), host.selectionMask() });
+    host.setSelection (after.slot, after.mask);
     stripChanged();
 }
 

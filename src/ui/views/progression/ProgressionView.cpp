@@ -77,15 +77,9 @@ void ProgressionView::applyEdit (std::function<void (theory::Progression&)> edit
 {
     const auto before = processor.copyProgression().count;
     processor.editChain (std::move (edit));
-    const auto count = processor.copyProgression().count;
-
-    auto mask = processor.getSelectionMask();
-    if (count != before)
-        mask = 0;
-    auto selected = processor.getSelectedSlot();
-    if (selected >= count)
-        selected = count - 1;
-    processor.setSelection (selected, mask);
+    const auto after = strip::selectionAfterEdit (before, processor.copyProgression().count,
+                                                  { processor.getSelectedSlot(), processor.getSelectionMask() });
+    processor.setSelection (after.slot, after.mask);
     repaint();
 }
 

@@ -184,4 +184,15 @@ namespace strip
             return third == 6 ? 2 : 1;
         return 0;
     }
+
+    Selection selectionAfterEdit (int countBefore, int countAfter, Selection selection) noexcept
+    {
+        if (countAfter != countBefore)
+            selection.mask = 0;
+
+        if (selection.slot >= countAfter)
+            selection.slot = countAfter - 1;
+
+        return selection;
+    }
 }

@@ -67,4 +67,9 @@ namespace strip
 
     /** Accent index of a chord (0 major, 1 minor, 2 diminished, 3 suspended) from its intervals. */
     int chordKind (const theory::Chord& chord) noexcept;
+
+    /** The selection after a chain edit: an edit that changed the slot count clears the multi-selection, and a
+        selected slot past the new end moves to the last slot (-1 for an empty chain). */
+    struct Selection { int slot = -1; juce::uint32 mask = 0; };
+    Selection selectionAfterEdit (int countBefore, int countAfter, Selection selection) noexcept;
 }
