@@ -546,6 +546,7 @@ void MainPanel::buildTabsAndViews()
     addChildComponent (keyHintLabel);
 
     paletteView.onAdd = [this] (const theory::Slot& slot) { buttons.commands.addSlot (slot); };
+    panelviews::wire (*this);
     for (auto* view : std::initializer_list<juce::Component*> { &paletteView, &circleView, &cadenceView, &outsideView,
                                                                 &resultView, &scoreView, &exploreView })
         addChildComponent (*view);
