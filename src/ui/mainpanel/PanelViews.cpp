@@ -2,6 +2,8 @@
 
 #include "MainPanel.h"
 
+#include <localisation/localisation.h>
+
 namespace panelviews
 {
     namespace
@@ -109,9 +111,27 @@ namespace panelviews
         return changed;
     }
 
+    void updateViewButtons (MainPanel& panel)
+    {
+        static const char* const instruments[] { "Фортепиано", "Гитара", "Укулеле", "Бас-гитара" };
+        static const char* const scoreModes[] { "Фортепиано", "Табы", "Фингерстайл" };
+        const auto arrow = juce::String::fromUTF8 ("  ▾");
+
+        const auto setCaption = [] (juce::Button& button, const juce::String& text)
+        {
+            if (button.getButtonText() != text)
+                button.setButtonText (text);
+        };
+
+        setCaption (panel.instrumentButton,
+                    localise (instruments[juce::jlimit (0, 3, panel.processor.resultInstrument)]) + arrow);
+        setCaption (panel.scoreModeButton, localise (scoreModes[juce::jlimit (0, 2, panel.processor.scoreMode)]) + arrow);
+    }
+
     void tick (MainPanel& panel, juce::uint32 nowMs)
     {
         followExploreSettings (panel.exploreView, panel.processor);
+        updateViewButtons (panel);
 
         if (panel.resultView.isVisible()
             && panel.resultView.update (notation::readNotationSnapshot (panel.processor), nowMs))
@@ -123,12 +143,14 @@ namespace panelviews
 
     void refreshResult (MainPanel& panel)
     {
+        updateViewButtons (panel);
         panel.resultView.update (notation::readNotationSnapshot (panel.processor));
         panel.resultView.repaint();
     }
 
     void refreshScore (MainPanel& panel)
     {
+        updateViewButtons (panel);
         panel.scoreView.update (notation::takeScoreSnapshot (panel.processor));
         panel.scoreView.repaint();
     }

@@ -21,6 +21,10 @@ namespace panelviews
         true when any of them changed (the view is then repainted and its pressed chord forgotten). */
     bool followExploreSettings (ExploreView& view, ChordPlayerProcessor& processor);
 
+    /** The captions of the result view's instrument button and the score-mode button: the instrument or the
+        score mode in force, then "  ▾"; set only when they differ. Every tick, and after their menus. */
+    void updateViewButtons (MainPanel& panel);
+
     /** Hands the result or the score view the engine's state now and repaints it; after a menu choice, so the
         picture does not wait for the next tick. */
     void refreshResult (MainPanel& panel);

@@ -30,6 +30,13 @@ namespace
                 }
             });
             rig.processor->setSelection (1, 0);
+
+            // The other languages show the other instrument and score mode, with their longer captions.
+            if (language != 1)
+            {
+                rig.processor->resultInstrument = 3;
+                rig.processor->scoreMode = 2;
+            }
         }
 
         std::unique_ptr<ChordPlayerEditor> editor (dynamic_cast<ChordPlayerEditor*> (rig.processor->createEditor()));
@@ -81,7 +88,7 @@ TEST (EditorSnapshot, PaintsTheWholeEditorAtEveryScale)
 
     for (int tab = 0; tab < panellayout::numTabs; ++tab)
         for (const int skinIndex : { 0, 1 })
-            for (const int language : { 1, 6 })
+            for (const int language : { 1, 6, 3 })
             {
                 const auto name = "tab" + juce::String (tab) + "-skin" + juce::String (skinIndex) + "-lang"
                                   + juce::String (language) + ".png";

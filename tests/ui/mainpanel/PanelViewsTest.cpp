@@ -235,3 +235,45 @@ TEST (PanelViews, ChordSourcesFollowTheProcessor)
     EXPECT_FALSE (panelviews::followExploreSettings (explore, t.processor()));
     EXPECT_EQ (explore.pressedChord, 2);
 }
+
+TEST (PanelViews, ViewButtonsNameTheInstrumentAndTheScoreMode)
+{
+    ViewsRig t;
+    auto& p = t.panel;
+    const auto arrow = juce::String::fromUTF8 ("  ▾");
+    EXPECT_EQ (p.instrumentButton.getButtonText(), localise ("Фортепиано") + arrow);
+
+    t.processor().resultInstrument = 3;
+    t.processor().scoreMode = 9;     // out of range: the last mode
+    t.tick();
+    EXPECT_EQ (p.instrumentButton.getButtonText(), localise ("Бас-гитара") + arrow);
+    EXPECT_EQ (p.scoreModeButton.getButtonText(), localise ("Фингерстайл") + arrow);
+
+    // A menu choice shows at once, before the next tick, and the view takes the new instrument with it.
+    p.showView (4);
+    t.processor().resultInstrument = 1;
+    panelviews::refreshResult (p);
+    EXPECT_EQ (p.instrumentButton.getButtonText(), localise ("Гитара") + arrow);
+    EXPECT_EQ (p.resultView.snapshot().instrument, 1);
+}
+
+TEST (PanelViews, PlainFontsKeepTheirGlyphsInEveryLanguage)
+{
+    // The score draws its chord names and fret numbers with plain fonts, through the process's sans-serif face.
+    for (const int language : { 1, 6, 7 })
+    {
+        SCOPED_TRACE (language);
+        const ScopedLanguageOverride scope (language);
+        ProcessorRig rig;
+        MainPanel panel (*rig.processor);
+
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (juce::Font (14.0f), "G7 12", 0.0f, 0.0f);
+        EXPECT_GT (glyphs.getBoundingBox (0, -1, true).getWidth(), 20.0f);
+
+        juce::Path outline;
+        glyphs.createPath (outline);
+        EXPECT_FALSE (outline.isEmpty());
+    }
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ({});
+}
