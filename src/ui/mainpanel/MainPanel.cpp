@@ -67,9 +67,17 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
       creditLink (juce::String::fromUTF8 ("Dovrin Kestrane · quorvelle"), juce::URL ("https://quorvelle.example.org")),
       random (juce::Random::getSystemRandom().nextInt64())
 {
-    // The typeface of the whole process follows the language of the panel built last.
+    // The typeface of the whole process follows the language of the panel built last, so that text drawn with
+    // a plain font (the score's chord names and fret numbers) has the script's glyphs. Off Windows the system
+    // has no such faces by those names, and the interface's own families (installed fonts) stand for them.
     const int language = currentLanguage();
+   #if JUCE_WINDOWS
     const juce::String typeface = language == 6 ? "Yu Gothic UI" : language == 7 ? "Microsoft YaHei UI" : "";
+   #else
+    const juce::String typeface = language == 6 || language == 7
+                                      ? uiTypeface (language == 6 ? UiFace::japanese : UiFace::chinese, false)->getName()
+                                      : juce::String();
+   #endif
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (typeface);
     setLookAndFeel (&lookAndFeel);
 
@@ -546,6 +554,7 @@ void MainPanel::buildTabsAndViews()
     addChildComponent (keyHintLabel);
 
     paletteView.onAdd = [this] (const theory::Slot& slot) { buttons.commands.addSlot (slot); };
+    panelviews::wire (*this);
     for (auto* view : std::initializer_list<juce::Component*> { &paletteView, &circleView, &cadenceView, &outsideView,
                                                                 &resultView, &scoreView, &exploreView })
         addChildComponent (*view);

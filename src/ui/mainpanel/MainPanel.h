@@ -15,12 +15,14 @@
 #include "PanelPreferences.h"
 #include "PanelSnapshot.h"
 #include "PanelTimer.h"
+#include "PanelViews.h"
 #include "PlaceholderView.h"
 #include "SectionMenu.h"
 #include "TimerRules.h"
 
 #include <engine/engine.h>
 #include <ui/shell/Shell.h>
+#include <ui/notation/notation.h>
 #include <ui/views/views.h>
 
 #include <array>
@@ -186,11 +188,14 @@ public:
     std::array<juce::TextButton, panellayout::numTabs> tabButtons;
     juce::Label keyHintLabel;
     PaletteView paletteView { processor };
-    PlaceholderView circleView { "circleView" }, cadenceView { "cadenceView" },
-                    outsideView { "outsideView" }, resultView { "resultView" }, scoreView { "scoreView" },
-                    exploreView { "exploreView" };
+    CircleView circleView { processor };
+    CadenceView cadenceView { processor };
+    OutsideView outsideView { processor };
+    ResultView resultView;
+    notation::ScoreView scoreView;
+    ExploreView exploreView { processor };
     ProgressionView progressionView { processor };
-    PlaceholderView keyboardView { "keyboardView" };
+    KeyboardView keyboardView;
     MidiDragButton midiDragButton;
 
     std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboAttachments;

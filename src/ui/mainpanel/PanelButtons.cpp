@@ -198,7 +198,7 @@ void PanelButtons::wire()
             if (result >= 1 && result <= 4)
             {
                 p.processor.resultInstrument = result - 1;
-                p.resultView.repaint();
+                panelviews::refreshResult (p);
             }
         });
     };
@@ -210,7 +210,7 @@ void PanelButtons::wire()
             if (result >= 1 && result <= 3)
             {
                 p.processor.scoreMode = result - 1;
-                p.scoreView.repaint();
+                panelviews::refreshScore (p);
             }
         });
     };

@@ -123,6 +123,13 @@ void PanelTimer::updateKeyHint()
     const bool sourceTab = snapshot.viewIndex < 4 || snapshot.viewIndex == 6;
     panel.keyHintLabel.setVisible (sourceTab && text.isNotEmpty());
 
+    panel.paletteView.currentDegree = keyHint.degree;
+    panel.paletteView.soundingDegree = keyHint.soundingDegree;
+    panel.paletteView.soundingType = keyHint.soundingType;
+    panel.circleView.currentDegree = keyHint.degree;
+    panel.circleView.soundingDegree = keyHint.soundingDegree;
+    panel.cadenceView.updateTonicButtons();
+
     panel.paletteView.repaint();
     panel.circleView.repaint();
     panel.cadenceView.repaint();
@@ -336,11 +343,14 @@ void PanelTimer::repaintStripAndKeyboard (juce::uint32 now)
     seenPlayingSlot = p;
     seenSelectedSlot = s;
 
+    auto& keyboard = panel.keyboardView;
+    const bool keyboardChanged = keyboard.isVisible() && keyboard.update (notation::readNotationSnapshot (processor));
     const bool notesChanged = snapshot.soundingNotes != seenSoundingNotes || snapshot.chordRoot != seenChordRoot;
     const bool due = now - lastKeyboardRepaint >= 251u;
-    if (notesChanged || due)
+    if (notesChanged || due || keyboardChanged)
     {
-        panel.keyboardView.repaint();
+        if (keyboard.isVisible())
+            keyboard.repaint();
         seenSoundingNotes = snapshot.soundingNotes;
         seenChordRoot = snapshot.chordRoot;
         if (due)

@@ -6,13 +6,38 @@ using namespace editortest;
 // skin and language is written there as a PNG to look at; without it one picture is painted and checked.
 namespace
 {
-    juce::Image paintEditor (int skinIndex, int language, float scale, bool standalone, int folded = 0)
+    juce::Image paintEditor (int skinIndex, int language, float scale, bool standalone, int folded = 0, int tab = -1)
     {
         ProcessorRig rig (standalone);
         writePreference ("skin", skinIndex);
         writePreference ("advanced", true);
         writePreference ("folded", folded);
         rig.processor->language = language;
+
+        // A tab asked for opens on a short chain, so the views have something to show.
+        if (tab >= 0)
+        {
+            rig.processor->viewIndex = tab;
+            rig.processor->editChain ([] (theory::Progression& chain)
+            {
+                const int degrees[] { 0, 5, 3, 4 };
+                chain.count = 4;
+                for (int i = 0; i < 4; ++i)
+                {
+                    chain.slots[(size_t) i] = theory::Slot {};
+                    chain.slots[(size_t) i].degree = degrees[i];
+                    chain.slots[(size_t) i].type = i == 3 ? 3 : 0;
+                }
+            });
+            rig.processor->setSelection (1, 0);
+
+            // The other languages show the other instrument and score mode, with their longer captions.
+            if (language != 1)
+            {
+                rig.processor->resultInstrument = 3;
+                rig.processor->scoreMode = 2;
+            }
+        }
 
         std::unique_ptr<ChordPlayerEditor> editor (dynamic_cast<ChordPlayerEditor*> (rig.processor->createEditor()));
         const auto size = editorscale::sizeAtScale (scale, editor->baseHeight());
@@ -60,4 +85,13 @@ TEST (EditorSnapshot, PaintsTheWholeEditorAtEveryScale)
 
     EXPECT_TRUE (writePng (paintEditor (1, 1, 0.8f, true), out.getChildFile ("standalone-skin1.png")));
     EXPECT_TRUE (writePng (paintEditor (0, 1, 0.8f, false, 15), out.getChildFile ("plugin-folded15.png")));
+
+    for (int tab = 0; tab < panellayout::numTabs; ++tab)
+        for (const int skinIndex : { 0, 1 })
+            for (const int language : { 1, 6, 3 })
+            {
+                const auto name = "tab" + juce::String (tab) + "-skin" + juce::String (skinIndex) + "-lang"
+                                  + juce::String (language) + ".png";
+                EXPECT_TRUE (writePng (paintEditor (skinIndex, language, 1.0f, false, 0, tab), out.getChildFile (name)));
+            }
 }

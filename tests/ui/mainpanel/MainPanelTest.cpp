@@ -160,19 +160,30 @@ TEST (MainPanel, NoTwoVisibleControlsOverlap)
                     SCOPED_TRACE (juce::String (standalone ? "standalone" : "plug-in") + (advanced ? " advanced" : " basic")
                                   + " folded " + juce::String (folded) + " tab " + juce::String (tab));
 
-                    std::vector<juce::Component*> controls;
+                    // The panel's own controls and those inside the views it shows, in the panel's space.
+                    std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> controls;
+                    const auto interactive = [] (juce::Component* c)
+                    {
+                        return c->isVisible() && (dynamic_cast<juce::Button*> (c) != nullptr
+                                                  || dynamic_cast<juce::ComboBox*> (c) != nullptr
+                                                  || dynamic_cast<juce::Slider*> (c) != nullptr);
+                    };
                     for (auto* c : panel.getChildren())
-                        if (c->isVisible() && (dynamic_cast<juce::Button*> (c) != nullptr
-                                               || dynamic_cast<juce::ComboBox*> (c) != nullptr
-                                               || dynamic_cast<juce::Slider*> (c) != nullptr))
-                            controls.push_back (c);
+                    {
+                        if (interactive (c))
+                            controls.emplace_back (c, c->getBounds());
+                        else if (c->isVisible() && dynamic_cast<PlaceholderView*> (c) == nullptr)
+                            for (auto* inner : c->getChildren())
+                                if (interactive (inner))
+                                    controls.emplace_back (inner, panel.getLocalArea (c, inner->getBounds()));
+                    }
 
                     EXPECT_GT (controls.size(), 20u);
                     for (size_t i = 0; i < controls.size(); ++i)
                         for (size_t j = i + 1; j < controls.size(); ++j)
-                            EXPECT_FALSE (controls[i]->getBounds().intersects (controls[j]->getBounds()))
-                                << controls[i]->getName() << " " << controls[i]->getBounds().toString() << " / "
-                                << controls[j]->getName() << " " << controls[j]->getBounds().toString();
+                            EXPECT_FALSE (controls[i].second.intersects (controls[j].second))
+                                << controls[i].first->getName() << " " << controls[i].second.toString() << " / "
+                                << controls[j].first->getName() << " " << controls[j].second.toString();
                 }
             }
         }
