@@ -121,7 +121,10 @@ namespace savedstate
             slot.chromatic = readInt (e, "chromatic", 0) != 0;
             slot.rootSemi = wrapPitchClass (readInt (e, "rootSemi", 0));
             slot.quality = juce::jlimit (0, 26, readInt (e, "quality", 0));
-            slot.bassSemi = readInt (e, "bassSemi", -1);
+            // A bass is a pitch class above the key (or none): wrapped like the root, so that no stored number
+            // can overflow the key arithmetic that follows.
+            const auto bassSemi = readInt (e, "bassSemi", -1);
+            slot.bassSemi = bassSemi < 0 ? -1 : wrapPitchClass (bassSemi);
             slot.rest = readInt (e, "rest", 0) != 0;
 
             const auto keyTo = readInt (e, "keyTo", -1);

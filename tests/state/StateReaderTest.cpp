@@ -512,3 +512,11 @@ TEST (StateReader, KeptNotesStopAtWhatThirtyTwoBarsHoldAndKeepTheirOrder)
     text << "</MELODYKEEP></PARAMS>";
     EXPECT_EQ (readXml (text.toString()).kept.notes.size(), savedstate::KeptMelody::maximumNotes);
 }
+
+TEST (StateReader, ASlotsBassIsAPitchClassOrNone)
+{
+    EXPECT_EQ (slotOf ("bassSemi=\"2147483647\"").bassSemi, 7);
+    EXPECT_EQ (slotOf ("bassSemi=\"14\"").bassSemi, 2);
+    EXPECT_EQ (slotOf ("bassSemi=\"-5\"").bassSemi, -1);
+    EXPECT_EQ (slotOf ("").bassSemi, -1);
+}

@@ -121,7 +121,8 @@ namespace
         f.processor.setSelection (0, 0);
         const auto next = f.view.nextChordRoot (0, 0);
         int marked = 0;
-        for (const auto& item : OutsideView::groupsFor (0, 0)[0])
+        const auto groups = OutsideView::groupsFor (0, 0);
+        for (const auto& item : groups[0])
             if ((item.root % 12) == (next + 7) % 12)
             {
                 ++marked;
