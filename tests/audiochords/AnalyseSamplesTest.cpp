@@ -1,4 +1,5 @@
 #include "SignalSupport.h"
+#include "ChainSupport.h"
 
 #include <localisation/localisation.h>
 
@@ -18,21 +19,8 @@ namespace
                && result.chordVocabulary == 0 && result.segments.empty();
     }
 
-    theory::Slot diatonic (int degree, double bars = 1.0)
-    {
-        theory::Slot slot;
-        slot.degree = degree;
-        slot.bars = bars;
-        return slot;
-    }
-
-    theory::Progression chainOf (std::initializer_list<theory::Slot> slots)
-    {
-        theory::Progression chain;
-        for (const auto& slot : slots)
-            chain.slots[(size_t) chain.count++] = slot;
-        return chain;
-    }
+    using chainsupport::diatonic;
+    using chainsupport::chainOf;
 }
 
 TEST (AnalyseSamples, TooShortSignalsStopWithEveryFieldAtItsDefault)

@@ -1,4 +1,5 @@
 #include <audiochords/audiochords.h>
+#include "ChainSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -227,21 +228,8 @@ TEST (NoteTimeIndex, FindsExactlyTheNotesAScanFinds)
 //==============================================================================
 namespace
 {
-    theory::Slot diatonic (int degree, double bars = 1.0)
-    {
-        theory::Slot slot;
-        slot.degree = degree;
-        slot.bars = bars;
-        return slot;
-    }
-
-    theory::Progression chainOf (std::initializer_list<theory::Slot> slots)
-    {
-        theory::Progression chain;
-        for (const auto& slot : slots)
-            chain.slots[(size_t) chain.count++] = slot;
-        return chain;
-    }
+    using chainsupport::diatonic;
+    using chainsupport::chainOf;
 
     // An analysed result of a song at 120 BPM: a bar is 2 s, downbeats every 2 s from 0 over `bars` bars.
     Result resultWithPart (const theory::Progression& part, int bars)
