@@ -56,7 +56,16 @@ namespace testsupport
                                           "_NET_WM_WINDOW_TYPE_COMBO",
                                           "_NET_WM_WINDOW_TYPE_NORMAL",
                                           "_NET_WORKAREA",
-                                          "_WIN_HINTS" })
+                                          "_WIN_HINTS",
+                                          "_NET_WM_USER_TIME",
+                                          "_NET_ACTIVE_WINDOW",
+                                          "_NET_WM_PID",
+                                          "XdndAware", "XdndEnter", "XdndLeave", "XdndPosition", "XdndStatus",
+                                          "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList",
+                                          "XdndActionList", "XdndActionCopy", "XdndActionPrivate",
+                                          "XdndActionDescription",
+                                          "_XEMBED",
+                                          "_XEMBED_INFO" })
                     intern (display, name, 0);
             }
         }

@@ -1,58 +1,21 @@
 #include <ui/mainpanel/HostedPluginWindow.h>
 #include <pluginhost/TestInstrument.h>
 
+#include "../editor/WindowManagerAtoms.h"
+
 #include <gtest/gtest.h>
 
 using namespace testinstrument;
 
 namespace
 {
-    /** Xvfb runs no window manager, so the atoms the framework asks about do not exist and X reports an error that
-        ends the process. Setting each once as a property of the root window (with xprop) makes it exist; a watcher
-        stays connected meanwhile, since Xvfb forgets its atoms whenever its last client leaves. Runs before main,
-        because the framework looks the atoms up once, when its message manager starts. */
-    struct WindowManagerAtoms
-    {
-        WindowManagerAtoms()
-        {
-            if (std::getenv ("DISPLAY") == nullptr || ! watcher.start (juce::StringArray { "xprop", "-root", "-spy" }, 0))
-                return;
-
-            juce::Thread::sleep (100);
-
-            for (const auto* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                      "WM_STATE", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE",
-                                      "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                                      "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_FRAME_EXTENTS",
-                                      "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_CLOSE", "_NET_WM_ACTION_RESIZE",
-                                      "_MOTIF_WM_HINTS", "XdndAware", "XdndEnter", "XdndLeave", "XdndPosition", "XdndStatus",
-                                      "XdndDrop", "XdndFinished", "XdndSelection", "XdndTypeList", "XdndActionList",
-                                      "XdndActionCopy", "XdndActionPrivate", "XdndActionDescription", "_XEMBED",
-                                      "_XEMBED_INFO" })
-            {
-                juce::ChildProcess xprop;
-                if (xprop.start (juce::StringArray { "xprop", "-root", "-f", atom, "32c", "-set", atom, "0" }, 0))
-                    xprop.waitForProcessToFinish (5000);
-            }
-
-            defined = true;
-        }
-
-        ~WindowManagerAtoms() { watcher.kill(); }
-
-        juce::ChildProcess watcher;
-        bool defined = false;
-    };
-
-    const WindowManagerAtoms windowManagerAtoms;
-
     /** A panel-sized component, a slot and the window holder wired as the panel wires them: the slot's change
         callback closes the window. */
     struct WindowRig
     {
         WindowRig()
         {
-            EXPECT_TRUE (windowManagerAtoms.defined);
+            EXPECT_TRUE (testsupport::windowManagerAtomsInterned);
             panel.setBounds (0, 0, 800, 600);
             slot.onChange = [this] { windows.close(); ++changes; };
         }
