@@ -1,6 +1,10 @@
 // The framework reads the window manager's atoms only if they exist; on a bare X server (Xvfb without a window
 // manager) they do not, and the first top-level window (a message box) then fails with BadAtom. Creating them
 // before the framework connects makes the test server behave like a desktop with a window manager.
+//
+// A host, like the framework's own standalone programs, also installs an X error handler that lets an error
+// pass (a query about a window that was destroyed a moment ago is answered with BadWindow); without one, Xlib's
+// default handler ends the process. The test programs are hosts in this sense and install the same.
 #pragma once
 
 #include <cstdlib>
@@ -22,8 +26,13 @@ namespace testsupport
 
         using OpenDisplay = void* (*) (const char*);
         using InternAtom = unsigned long (*) (void*, const char*, int);
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
         const auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
         const auto intern = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+
+        if (const auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            setErrorHandler ([] (void*, void*) { return 0; });
 
         if (open != nullptr && intern != nullptr)
         {
