@@ -44,7 +44,7 @@ void App::initialise (const juce::String&)
     auto holder = std::make_unique<juce::StandalonePluginHolder> (settings, false, juce::String(), nullptr,
                                                                   juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
                                                                   true);
-    setStandaloneHolder (holder.get());
+    setStandaloneHolder (holder.get(), &holder->deviceManager);
 
     auto* processor = dynamic_cast<ChordPlayerProcessor*> (holder->processor.get());
     const bool autoplay = switches::isSet ("QV_AUTOPLAY");
@@ -69,6 +69,7 @@ void App::initialise (const juce::String&)
 
     deleteMainWindow();
     mainWindow = std::move (window);
+    menu.getWindow = [this]() -> juce::ResizableWindow* { return mainWindow.get(); };
 }
 
 void App::deleteMainWindow()

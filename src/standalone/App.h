@@ -3,6 +3,7 @@
 #include "DiagStatus.h"
 #include "DiagThread.h"
 #include "MainWindow.h"
+#include "Menu.h"
 
 /** The standalone program: one instance per user session, its settings file beside the preferences, the
     holder created at start and handed to the main window, and the processor's state saved on every quit. */
@@ -31,4 +32,5 @@ private:
     DeviceFieldsMailbox deviceFields;
     std::unique_ptr<DiagThread> diagThread;
     std::unique_ptr<MainWindow> mainWindow;
+    Menu menu;
 };

@@ -8,4 +8,5 @@
 #include "DiagThread.h"
 #include "EnvironmentSwitches.h"
 #include "FeedbackGuard.h"
+#include "Menu.h"
 #include "MidiOutRows.h"

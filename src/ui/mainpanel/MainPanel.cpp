@@ -121,6 +121,9 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
 
     buildHeader();
     buttons.wire();
+    menuCommands.wire();
+    panelcaptions::updateSynthLabel (*this);
+    panelcaptions::updateSectionButtons (*this);
 
     setSize (panellayout::canvasWidth, 860);
     showView (panelface::viewIndex (processor));
@@ -929,6 +932,7 @@ void MainPanel::refreshSectionButtons()
     const int active = processor.activeVariant();
     for (size_t i = 0; i < sectionButtons.size(); ++i)
         sectionButtons[i].setToggleState (active == (int) i, juce::dontSendNotification);
+    panelcaptions::updateSectionButtons (*this);
 }
 
 void MainPanel::showSectionMenu (int section)

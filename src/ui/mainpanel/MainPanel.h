@@ -2,9 +2,13 @@
 
 #include "ChainCommands.h"
 #include "ControlValues.h"
+#include "FileCommands.h"
 #include "FileMenu.h"
 #include "IdComboAttachment.h"
 #include "MainCardTabs.h"
+#include "MenuCommands.h"
+#include "MidiOutMenu.h"
+#include "PanelCaptions.h"
 #include "PanelButtons.h"
 #include "PanelFace.h"
 #include "PanelLayout.h"
@@ -213,6 +217,17 @@ public:
     /** The computer keyboard and the shortcuts; then the tick body, which reads everything above. */
     PanelKeys panelKeys { isStandalone };
     PanelTimer panelTimer { *this };
+
+    /** The file dialogs, then the numbered commands of the menus, the gear and the shortcuts. */
+    FileCommands fileCommands { *this };
+    MenuCommands menuCommands { *this };
+
+    /** [message thread] Carries out a numbered command (see MenuCommands). */
+    void handleMenuCommand (int commandId) { menuCommands.handle (commandId); }
+    /** [message thread] The MIDI output menu, built anew. */
+    juce::PopupMenu midiOutMenu() { return menuCommands.midiOutMenu(); }
+    /** [message thread] Opens the score's save dialog: 1 PNG, 2 PDF, anything else MIDI. */
+    void saveScore (int choice) { fileCommands.saveScore (choice); }
 
     /** Opens the section menu of button i (its right click). */
     void showSectionMenu (int section);

@@ -58,11 +58,9 @@ void PanelButtons::transpose (int semitones)
 
 void PanelButtons::newMelody()
 {
+    // "recordMelody" is left alone: no layout shows its switch, so a user could never turn it off again.
     if (parameter (ParameterIds::autoMelody, 0.0f) < 0.5f)
-    {
         setParameter (ParameterIds::autoMelody, 1.0f);
-        setParameter (ParameterIds::recordMelody, 1.0f);
-    }
     panel.processor.nextMelodySeed();
 }
 
@@ -162,11 +160,7 @@ void PanelButtons::wire()
             capture.state.store (SideChainCapture::idle);
     };
 
-    p.autoMelodyToggle.onClick = [this, &p]
-    {
-        if (p.autoMelodyToggle.getToggleState())
-            setParameter (ParameterIds::recordMelody, 1.0f);
-    };
+    // The toggle's binding sets "autoMelody"; recording the melody into the DAW stays the user's own switch.
 
     // Only VST3 instruments are hosted here, so the tooltip promises no other format.
     p.synthHostButton.setTooltip (tr ("Играть аккорды (и бас «как у аккордов») другим синтезатором: любым VST3-инструментом на этом компьютере. Мелодия и ударные остаются встроенными."));
@@ -235,8 +229,10 @@ void PanelButtons::wire()
     p.fileButton.setTooltip (tr ("Пресеты, сохранение MIDI и настройки звука и MIDI-клавиатуры."));
     p.fileButton.onClick = [this, &p]
     {
-        const auto outputs = midiOutMenu ? midiOutMenu() : juce::PopupMenu();
-        showMenu (filemenu::buildFileMenu (filemenu::stateOf (p.processor, outputs)), p.fileButton, [this] (int result)
+        const auto menu = fileMenu ? fileMenu()
+                                   : filemenu::buildFileMenu (filemenu::stateOf (p.processor, midiOutMenu ? midiOutMenu()
+                                                                                                          : juce::PopupMenu()));
+        showMenu (menu, p.fileButton, [this] (int result)
         {
             if (onMenuCommand)
                 onMenuCommand (result);

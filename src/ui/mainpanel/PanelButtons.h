@@ -39,6 +39,8 @@ public:
     std::function<void (int)> onSaveScore;
     /** Builds the MIDI output menu, for its button and the File menu's sub-menu; empty until it exists. */
     std::function<juce::PopupMenu()> midiOutMenu;
+    /** Builds the File menu; when empty the button builds it from the state alone. */
+    std::function<juce::PopupMenu()> fileMenu;
     /** The File menu's and the MIDI output menu's chosen id; the panel's command handling takes it when it exists. */
     std::function<void (int)> onMenuCommand;
 

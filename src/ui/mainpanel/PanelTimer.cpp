@@ -63,7 +63,10 @@ void PanelTimer::tick()
     if (tickCount % 8 == 0)
         everyEighthTick();
     if (tickCount % 32 == 0 || listingsTaken == 0)
+    {
         refreshListings();
+        panelcaptions::updateSectionButtons (panel);
+    }
     updateUserCombos();
 
     updateCaptions();

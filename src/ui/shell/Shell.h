@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CPLookAndFeel.h"
+#include "EditorCommands.h"
 #include "Favourites.h"
 #include "FontCoverage.h"
 #include "Painting.h"

@@ -3,6 +3,12 @@
 namespace
 {
     juce::StandalonePluginHolder* currentHolder = nullptr;
+    juce::AudioDeviceManager* currentDevices = nullptr;
+}
+
+juce::AudioDeviceManager* standaloneDeviceManager() noexcept
+{
+    return currentHolder != nullptr ? currentDevices : nullptr;
 }
 
 juce::StandalonePluginHolder* standaloneHolder() noexcept
@@ -10,9 +16,10 @@ juce::StandalonePluginHolder* standaloneHolder() noexcept
     return currentHolder;
 }
 
-void setStandaloneHolder (juce::StandalonePluginHolder* holder) noexcept
+void setStandaloneHolder (juce::StandalonePluginHolder* holder, juce::AudioDeviceManager* devices) noexcept
 {
     currentHolder = holder;
+    currentDevices = holder != nullptr ? devices : nullptr;
 }
 
 namespace

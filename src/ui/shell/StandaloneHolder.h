@@ -3,6 +3,7 @@
 namespace juce
 {
     class StandalonePluginHolder;
+    class AudioDeviceManager;
 }
 
 /** [message thread] The standalone program's plug-in holder (its device manager and processor), or null in the
@@ -10,8 +11,12 @@ namespace juce
     holder here right after creating it and clears it before deleting it. */
 juce::StandalonePluginHolder* standaloneHolder() noexcept;
 
-/** [message thread] Registers the program's holder, or clears it with null. */
-void setStandaloneHolder (juce::StandalonePluginHolder* holder) noexcept;
+/** [message thread] The registered holder's device manager, null without a holder (the holder's own class is
+    known only to the program, so the panel reaches the devices through this). */
+juce::AudioDeviceManager* standaloneDeviceManager() noexcept;
+
+/** [message thread] Registers the program's holder and its device manager, or clears both with null. */
+void setStandaloneHolder (juce::StandalonePluginHolder* holder, juce::AudioDeviceManager* devices = nullptr) noexcept;
 
 class ChordPlayerProcessor;
 namespace juce

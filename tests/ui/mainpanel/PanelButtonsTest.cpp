@@ -126,8 +126,16 @@ TEST (PanelButtons, NewMelodySwitchesTheAutoMelodyOnAndAdvancesTheSeed)
     const auto seed = r.rig.plain (ParameterIds::melSeed);
     r.panel.newMelodyButton.onClick();
     EXPECT_GT (r.rig.plain (ParameterIds::autoMelody), 0.5f);
-    EXPECT_GT (r.rig.plain (ParameterIds::recordMelody), 0.5f);
     EXPECT_NE (r.rig.plain (ParameterIds::melSeed), seed);
+
+    // Recording the melody into the DAW has no switch in any layout, so neither button turns it on behind the
+    // user's back.
+    EXPECT_LT (r.rig.plain (ParameterIds::recordMelody), 0.5f);
+    r.rig.setPlain (ParameterIds::autoMelody, 0.0f);
+    r.panel.autoMelodyToggle.triggerClick();
+    pump();
+    EXPECT_GT (r.rig.plain (ParameterIds::autoMelody), 0.5f);
+    EXPECT_LT (r.rig.plain (ParameterIds::recordMelody), 0.5f);
 }
 
 TEST (PanelButtons, MainCardMenusTickAndSetTheirChoice)
