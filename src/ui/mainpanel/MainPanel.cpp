@@ -122,6 +122,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     buildHeader();
     buttons.wire();
     menuCommands.wire();
+    combochoices::wire (*this);
     panelcaptions::updateSynthLabel (*this);
     panelcaptions::updateSectionButtons (*this);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChainCommands.h"
+#include "ComboChoices.h"
 #include "ControlValues.h"
 #include "FileCommands.h"
 #include "FileMenu.h"
