@@ -385,3 +385,47 @@ TEST (MenuCommands, TheScoreExportProposesAFreeNameOfItsFormat)
     EXPECT_TRUE (r.takeMessages().isEmpty());
     target.deleteFile();
 }
+
+TEST (MenuCommands, TheGearOpensTheSettingsPageInItsOwnDialog)
+{
+    ASSERT_TRUE (testsupport::windowManagerAtomsInterned);
+    const ScopedLanguageOverride russian (0);
+    CommandRig r;
+    juce::AudioDeviceManager manager;
+    r.commands().deviceManager = [&manager] { return &manager; };
+
+    static int pagesMade = 0;
+    pagesMade = 0;
+    setSettingsPageFactory ([] (ChordPlayerProcessor&, juce::AudioDeviceManager&) -> juce::Component*
+    {
+        ++pagesMade;
+        auto* page = new juce::Component();
+        page->setSize (300, 200);
+        return page;
+    });
+
+    const auto dialogs = []
+    {
+        std::vector<juce::DialogWindow*> found;
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                found.push_back (dialog);
+        return found;
+    };
+
+    r.panel.gearButton.onClick();
+    pump();
+    auto open = dialogs();
+    ASSERT_EQ (open.size(), 1u);
+    EXPECT_EQ (pagesMade, 1);
+    EXPECT_EQ (open[0]->getName(), u8 ("Настройки звука и MIDI"));
+    EXPECT_FALSE (open[0]->isResizable());
+    EXPECT_TRUE (open[0]->isCurrentlyModal());
+
+    // Closing it deletes the dialog and its page.
+    open[0]->exitModalState (0);
+    for (int i = 0; i < 50 && ! dialogs().empty(); ++i)
+        pump();
+    EXPECT_TRUE (dialogs().empty());
+    setSettingsPageFactory (nullptr);
+}
