@@ -427,5 +427,15 @@ TEST (MenuCommands, TheGearOpensTheSettingsPageInItsOwnDialog)
     for (int i = 0; i < 50 && ! dialogs().empty(); ++i)
         pump();
     EXPECT_TRUE (dialogs().empty());
+
+    // Ctrl+, opens the same page.
+    EXPECT_TRUE (r.panel.keyPressed (juce::KeyPress (',', juce::ModifierKeys::ctrlModifier, 0)));
+    pump();
+    open = dialogs();
+    ASSERT_EQ (open.size(), 1u);
+    EXPECT_EQ (pagesMade, 2);
+    open[0]->exitModalState (0);
+    for (int i = 0; i < 50 && ! dialogs().empty(); ++i)
+        pump();
     setSettingsPageFactory (nullptr);
 }
