@@ -121,6 +121,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
 
     buildHeader();
     buttons.wire();
+    instrumentChoice.wire();
 
     setSize (panellayout::canvasWidth, 860);
     showView (panelface::viewIndex (processor));
@@ -139,7 +140,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
 MainPanel::~MainPanel()
 {
     stopTimer();
-    hostWindow.reset();
+    instrumentChoice.detach();
     setLookAndFeel (nullptr);
 }
 
@@ -660,7 +661,7 @@ void MainPanel::editColour (int colourIndex, juce::Rectangle<int> anchor)
 
 bool MainPanel::isBusy() const
 {
-    return hostWindow != nullptr || styleEditor.isVisible() || modulateView.isVisible();
+    return instrumentChoice.hasWindow() || styleEditor.isVisible() || modulateView.isVisible();
 }
 
 //==============================================================================

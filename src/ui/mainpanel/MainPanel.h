@@ -3,7 +3,11 @@
 #include "ChainCommands.h"
 #include "ControlValues.h"
 #include "FileMenu.h"
+#include "HostScan.h"
+#include "HostedPluginWindow.h"
 #include "IdComboAttachment.h"
+#include "InstrumentChoice.h"
+#include "InstrumentMenu.h"
 #include "MainCardTabs.h"
 #include "PanelButtons.h"
 #include "PanelFace.h"
@@ -42,6 +46,7 @@ class MainPanel : public juce::Component,
 {
 public:
     using IdComboAttachment = ::IdComboAttachment;
+    using HostScan = ::HostScan;
 
     /** [message thread] Builds the whole interface for the processor. */
     explicit MainPanel (ChordPlayerProcessor& processor);
@@ -149,7 +154,6 @@ public:
 
     juce::TextButton synthHostButton, windowButton, libraryButton, previousButton, nextButton, savePresetButton,
                      saveAsNewButton, newMelodyButton;
-    std::unique_ptr<juce::Component> hostWindow;
     PlaceholderView barLockStrip { "barLockStrip" };
 
     const bool isStandalone;
@@ -205,6 +209,8 @@ public:
 
     juce::Random random;
     PanelButtons buttons { *this };
+    /** The hosted instrument: its menu, its window, the plug-in scan and the instrument button's caption. */
+    InstrumentChoice instrumentChoice { *this };
 
     panellayout::Layout layout;
     juce::Rectangle<int> headerBox, mainCardBox, chainCardBox, soundCardBox, drumsCardBox, melodyCardBox,
