@@ -373,3 +373,72 @@ TEST (InstrumentChoice, ClosingThePanelDuringAScanWritesNothing)
     EXPECT_FALSE (pluginhost::scanGuardFile().exists());
     folder.deleteRecursively();
 }
+
+// With QUORVELLE_SHOTS_DIR set: the sound card with a hosted instrument's caption, and the instrument menu as the
+// user sees it, in several skins and languages, written as PNGs to look at.
+TEST (InstrumentChoiceSnapshot, TheSoundCardWithAHostedInstrumentAndTheMenu)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("QUORVELLE_SHOTS_DIR", {});
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set QUORVELLE_SHOTS_DIR to write the pictures";
+
+    const juce::File out (folder);
+    out.createDirectory();
+
+    const auto writePng = [] (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream stream (file);
+        juce::PNGImageFormat png;
+        return stream.openedOk() && png.writeImageToStream (image, stream);
+    };
+
+    for (const int skinIndex : { 0, 1, 10 })
+        for (const int language : { 0, 1, 3, 6, 7 })
+            for (const bool hosted : { false, true })
+            {
+                ProcessorRig rig;
+                writePreference ("skin", skinIndex);
+                rig.processor->language = language;
+                auto& slot = rig.processor->hostedPlugin;
+                if (hosted)
+                    slot.install (std::make_unique<testinstrument::Instrument>(),
+                                  testinstrument::describe ("Vital Pad Collection", "Matt Tytel"), {});
+
+                std::unique_ptr<ChordPlayerEditor> editor (dynamic_cast<ChordPlayerEditor*> (rig.processor->createEditor()));
+                const auto size = editorscale::sizeAtScale (1.0f, editor->baseHeight());
+                editor->setSize (size.x, size.y);
+                auto& panel = *editor->getPanel();
+                panel.instrumentChoice.knownPlugins = []
+                {
+                    return juce::Array<juce::PluginDescription> {
+                        testinstrument::describe ("Vital Pad Collection", "Matt Tytel", "/a/Vital.vst3", 1),
+                        testinstrument::describe ("Surge XT", "Surge Synth Team", "/a/Surge.vst3", 2),
+                        testinstrument::describe ("Synth 10", "acme", "/a/S10.vst3", 3),
+                        testinstrument::describe ("Synth 2", "acme", "/a/S2.vst3", 4),
+                        testinstrument::describe ("Organ", "", "/a/Organ.vst3", 5)
+                    };
+                };
+
+                const auto name = juce::String ("synth-skin") + juce::String (skinIndex) + "-lang" + juce::String (language)
+                                  + (hosted ? "-hosted" : "-builtin");
+                const auto card = panel.soundCardBox.expanded (4).getIntersection (panel.getLocalBounds());
+                writePng (panel.createComponentSnapshot (card, true, 1.0f), out.getChildFile (name + "-card.png"));
+
+                // The menu itself, shown under the button of a panel on the screen.
+                editor->addToDesktop (0);
+                editor->setVisible (true);
+                const int before = juce::Desktop::getInstance().getNumComponents();
+                panel.synthHostButton.onClick();
+                waitFor ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
+                pumpFor (150);
+                for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                    if (auto* c = juce::Desktop::getInstance().getComponent (i); c != nullptr && c != editor.get())
+                        writePng (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f),
+                                  out.getChildFile (name + "-menu.png"));
+                juce::PopupMenu::dismissAllActiveMenus();
+                pumpFor (50);
+                editor.reset();
+                languageIndex.store (1);
+            }
+}
