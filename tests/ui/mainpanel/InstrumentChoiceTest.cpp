@@ -241,6 +241,27 @@ TEST (InstrumentChoice, TheWindowButtonKeepsOneWindowAndAnotherPluginReplacesIt)
     EXPECT_TRUE (r.panel.isBusy());
 }
 
+TEST (InstrumentChoice, APluginFromASavedStateShowsInTheCaptionWithoutOpeningItsWindow)
+{
+    const ScopedLanguageOverride russian (0);
+    ChoiceRig r;
+    r.slot().restore (testinstrument::describe ("Pad Two", "Acme", "/nowhere/PadTwo.vst3", 2), {});
+    ASSERT_TRUE (waitFor ([&] { return r.slot().instance != nullptr; }));
+    EXPECT_EQ (r.caption(), u8 ("Синтезатор аккордов: Pad Two  ▾"));
+    EXPECT_TRUE (r.panel.windowButton.isVisible());
+    EXPECT_FALSE (r.panel.chordSoundCombo.isEnabled());
+    EXPECT_FALSE (r.choice().hasWindow());
+
+    // A state without a plug-in takes it away again, with its window.
+    r.panel.windowButton.triggerClick();
+    ASSERT_TRUE (waitFor ([&] { return r.choice().hasWindow(); }));
+    r.slot().restoreNone();
+    ASSERT_TRUE (waitFor ([&] { return r.slot().instance == nullptr; }));
+    EXPECT_FALSE (r.choice().hasWindow());
+    EXPECT_EQ (r.caption(), u8 ("Синтезатор аккордов: встроенный  ▾"));
+    EXPECT_EQ (r.windowsOutlivingTheirPlugin, 0);
+}
+
 TEST (InstrumentChoice, FailuresReachTheMessageBoxAndTheCaptionReturns)
 {
     const ScopedLanguageOverride russian (0);
