@@ -463,3 +463,22 @@ TEST (InstrumentChoiceSnapshot, TheSoundCardWithAHostedInstrumentAndTheMenu)
                 languageIndex.store (1);
             }
 }
+
+TEST (InstrumentChoice, ClosingTheEditorTakesThePluginWindowAlongAndThePluginPlaysOn)
+{
+    ProcessorRig rig;
+    auto& slot = rig.processor->hostedPlugin;
+    testinstrument::Options options;
+    options.withEditor = true;
+    slot.install (std::make_unique<testinstrument::Instrument> (options), testinstrument::describe ("Pad"), {});
+
+    auto panel = std::make_unique<MainPanel> (*rig.processor);
+    panel->windowButton.onClick();
+    ASSERT_TRUE (panel->instrumentChoice.hasWindow());
+    EXPECT_EQ (pluginWindowsOnDesktop(), 1);
+
+    panel.reset();
+    EXPECT_EQ (pluginWindowsOnDesktop(), 0);
+    EXPECT_FALSE (slot.onChange);
+    EXPECT_TRUE (slot.isHosting());
+}
