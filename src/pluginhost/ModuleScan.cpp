@@ -1,5 +1,7 @@
 #include "ModuleScan.h"
 
+#include <thread>
+
 namespace pluginhost
 {
     namespace
@@ -22,31 +24,29 @@ namespace pluginhost
         if (! child.start (juce::StringArray { scanner.getFullPathName(), identifier }, juce::ChildProcess::wantStdOut))
             return ModuleScanResult::crashed;
 
-        // Read as it comes, so a long list cannot fill the pipe and stall the scanner.
+        // Read on a thread of its own, as it comes: a long list cannot fill the pipe and stall the scanner, and a
+        // scanner that hangs without a word cannot hold this thread in a blocking read past the deadline.
         juce::MemoryOutputStream output;
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        char chunk[4096];
-
-        for (;;)
+        std::thread reader ([&child, &output]
         {
-            const auto read = child.readProcessOutput (chunk, (int) sizeof (chunk));
-            if (read > 0)
+            char chunk[4096];
+            for (;;)
             {
+                const auto read = child.readProcessOutput (chunk, (int) sizeof (chunk));
+                if (read <= 0)
+                    break;
                 output.write (chunk, (size_t) read);
-                continue;
             }
+        });
 
-            if (! child.isRunning())
-                break;
+        const auto ended = child.waitForProcessToFinish (timeoutMs);
+        if (! ended)
+            child.kill();   // its end of the pipe closes, so the reader sees the end of the output
 
-            if (juce::Time::getMillisecondCounter() > deadline)
-            {
-                child.kill();
-                return ModuleScanResult::crashed;
-            }
+        reader.join();
 
-            juce::Thread::sleep (2);
-        }
+        if (! ended)
+            return ModuleScanResult::crashed;
 
         if (child.getExitCode() != 0 || ! readModuleTypes (output.toString(), found))
             return ModuleScanResult::crashed;
@@ -54,9 +54,28 @@ namespace pluginhost
         return ModuleScanResult::scanned;
     }
 
+    juce::File scannerProgramFor (const juce::File& module)
+    {
+        const auto beside = module.getSiblingFile ("quorvelle-scan");
+        if (beside.existsAsFile())
+            return beside;
+
+        // A module installed on its own (the CLAP file in ~/.clap) uses the scanner of the VST3 bundle it was
+        // built with, beside it or installed in ~/.vst3.
+        for (const auto& bundle : { module.getSiblingFile ("Quorvelle.vst3"),
+                                    juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                        .getChildFile (".vst3/Quorvelle.vst3") })
+            for (const auto& folder : bundle.getChildFile ("Contents").findChildFiles (juce::File::findDirectories,
+                                                                                     false, "*-linux"))
+                if (const auto inside = folder.getChildFile ("quorvelle-scan"); inside.existsAsFile())
+                    return inside;
+
+        return beside;
+    }
+
     juce::File scannerProgram()
     {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("quorvelle-scan");
+        return scannerProgramFor (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
     }
 
     ModuleScanner defaultModuleScanner()

@@ -27,6 +27,10 @@ namespace pluginhost
     /** The scanner program shipped beside this module or program ("quorvelle-scan"); a missing file when absent. */
     juce::File scannerProgram();
 
+    /** The scanner a module or program uses: the one beside it, else the one inside the product's VST3 bundle
+        beside it or in ~/.vst3; the missing file beside it when there is none. */
+    juce::File scannerProgramFor (const juce::File& module);
+
     /** The scanner program when it exists, else scanning in this process. */
     ModuleScanner defaultModuleScanner();
 

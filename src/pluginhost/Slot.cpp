@@ -118,6 +118,9 @@ namespace pluginhost
         const auto known = resolve != nullptr ? resolve (plugin) : std::optional<juce::PluginDescription> (plugin);
         if (! known.has_value())
         {
+            if (restore != 0)
+                restoreEnded (restore);
+
             juce::MessageManager::callAsync ([finish, name = plugin.name]
             {
                 finish ("\"" + name + "\" is not among the plug-ins found on this computer");
@@ -147,6 +150,9 @@ namespace pluginhost
 
                 if (created == nullptr)
                 {
+                    if (restore != 0)
+                        alive->slot->restoreEnded (restore);
+
                     finish (error.isEmpty() ? juce::String ("?") : error);
                     return;
                 }
@@ -156,6 +162,9 @@ namespace pluginhost
                     return;
 
                 alive->slot->install (std::move (created), description, state);
+
+                if (restore != 0)
+                    alive->slot->restoreEnded (restore);
             }
 
             finish ({});
@@ -181,13 +190,24 @@ namespace pluginhost
 
     void Slot::restore (const juce::PluginDescription& plugin, const juce::MemoryBlock& state)
     {
-        const auto restore = ++restores;
+        unsigned int restore;
+        {
+            const juce::ScopedLock life (lifetimeLock);
+            restore = ++restores;
+            pendingRestore = PendingRestore { restore, plugin, state };
+        }
+
         post (token, [plugin, state, restore] (Slot& slot) { slot.loadRestored (plugin, state, restore); });
     }
 
     void Slot::restoreNone()
     {
-        ++restores;
+        {
+            const juce::ScopedLock life (lifetimeLock);
+            ++restores;
+            pendingRestore.reset();
+        }
+
         if (isHosting())
             clear();
     }
@@ -266,9 +286,23 @@ namespace pluginhost
     }
 
     //==============================================================================
+    void Slot::restoreEnded (unsigned int restore)
+    {
+        const juce::ScopedLock life (lifetimeLock);
+        if (pendingRestore.has_value() && pendingRestore->restore == restore)
+            pendingRestore.reset();
+    }
+
     bool Slot::capture (juce::PluginDescription& plugin, juce::MemoryBlock& state)
     {
         const juce::ScopedLock life (lifetimeLock);
+
+        if (pendingRestore.has_value())
+        {
+            plugin = pendingRestore->plugin;
+            state = pendingRestore->state;
+            return true;
+        }
 
         if (instance == nullptr)
             return false;

@@ -86,7 +86,8 @@ namespace pluginhost
                       const juce::MemoryBlock& state);
 
         /** [any thread] The hosted plug-in's description and its own state; false while nothing is hosted. The
-            plug-in writes its state outside lock, so the audio thread keeps playing it meanwhile. */
+            plug-in writes its state outside lock, so the audio thread keeps playing it meanwhile. While a saved
+            state's plug-in is still loading, that plug-in and the state it was given. */
         bool capture (juce::PluginDescription& plugin, juce::MemoryBlock& state);
 
         /** [any thread] Appends "HOSTED" (the description and the state in the framework's base-64 text) to a
@@ -136,6 +137,18 @@ namespace pluginhost
         /** [any thread] Counts the saved states applied; a restore whose state is no longer the last one applied
             drops its instance. */
         std::atomic<unsigned int> restores { 0 };
+
+        /** [under lifetimeLock] The plug-in a saved state named, until its load has ended one way or the other: a
+            state saved meanwhile (a host saves right after it opens a project) names it rather than losing it. */
+        struct PendingRestore
+        {
+            unsigned int restore = 0;
+            juce::PluginDescription plugin;
+            juce::MemoryBlock state;
+        };
+        std::optional<PendingRestore> pendingRestore;
+
+        void restoreEnded (unsigned int restore);
 
         void loadRestored (const juce::PluginDescription& plugin, const juce::MemoryBlock& state, unsigned int restore);
         void loadNow (const juce::PluginDescription& plugin, const juce::MemoryBlock& state,

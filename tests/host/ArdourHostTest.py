@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """The VST3 module in Ardour 7, headless: a MIDI track plays a four-chord file into the plug-in and the session
 is exported; then a parameter and a chain edit go in through the host, the session is saved, reopened in new
-Ardour processes and rendered again. Installs nothing; CTest registers it only where Ardour 7 is present."""
+Ardour processes and rendered again. With the test synth (tests/testplugins) given, a session whose plug-in hosts
+it plays the chords through it, and reopens with it. Installs nothing; CTest registers it only where Ardour 7 is
+present."""
 
 import argparse
 import math
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -79,6 +82,34 @@ def share (energy, chord):
     return sum (energy[pc] for pc in pitch_classes (chord)) / total
 
 
+def overtone_share (wav, bar):
+    """Energy at five times the frequency of each note 48..84 over the energy at the notes 36..84 themselves,
+    over the second half of a bar: a sound with overtones has a share of it, plain sines next to none (the note
+    nearest to a fifth harmonic lies 14 cents away, beyond the window's leakage at this length)."""
+    rate, signal = mono (wav)
+    length = int (BAR_SECONDS * rate)
+    part = signal[bar * length + length // 2:(bar + 1) * length]
+    step = 4
+    block = [sum (part[i:i + step]) / step for i in range (0, len (part) - step + 1, step)]
+    count, reduced = len (block), rate / step
+    turn = 2 * math.pi / (count - 1)
+    window = [x * (0.35875 - 0.48829 * math.cos (turn * i) + 0.14128 * math.cos (2 * turn * i)
+                   - 0.01168 * math.cos (3 * turn * i)) for i, x in enumerate (block)]
+
+    def energy (frequency):
+        coefficient = 2 * math.cos (2 * math.pi * frequency / reduced)
+        s1 = s2 = 0.0
+        for x in window:
+            s1, s2 = x + coefficient * s1 - s2, s1
+        return s1 * s1 + s2 * s2 - coefficient * s1 * s2
+
+    def hertz (note):
+        return 440.0 * 2 ** ((note - 69) / 12)
+
+    notes = sum (energy (hertz (note)) for note in range (36, 85)) or 1.0e-30
+    return sum (energy (5 * hertz (note)) for note in range (48, 85)) / notes
+
+
 def mean (values):
     return sum (values) / len (values)
 
@@ -107,6 +138,12 @@ def parameter (state, identifier):
 
 
 #==============================================================================
+def hosted_state (state, plugin_element):
+    """The plug-in's state XML with a "HOSTED" element naming the synth (no "state": its default settings)."""
+    end = state.rindex ("</")
+    return state[:end] + "<HOSTED>" + plugin_element + "</HOSTED>" + state[end:]
+
+
 def setUpModule ():
     global work
     work = tempfile.mkdtemp (prefix="qv-host-")
@@ -169,6 +206,86 @@ def build_renders ():
     states["second"] = state_of (session)
     ardour.export (folder, "edited", os.path.join (work, "second.wav"))
     renders["second"] = host.read_wav (os.path.join (work, "second.wav"))
+
+
+# Sessions hosting the test synth: only the chords and the bass (which follows them) sound, on the synth's sines.
+HOSTED_VALUES = {"Melody volume": 0.0, "Reverb": 0.0}
+
+
+def build_hosted_renders ():
+    """The synth installed in the private home and listed in the product's known plug-ins, as the product's own
+    scanner describes it; one session hosting it and a twin on the built-in sound, each exported; the hosted one
+    reopened and saved in a new process, then exported again."""
+    ardour = host.Ardour (work, arguments.bundle, host.find_tools (arguments.scanner))
+    ardour.scan ()
+    synth = os.path.join (ardour.home, ".vst3", "QvTestSynth.vst3")
+    if not os.path.isdir (synth):
+        shutil.copytree (arguments.test_synth, synth, symlinks=True)
+
+    scanners = [os.path.join (root, "quorvelle-scan") for root, _, files in os.walk (arguments.bundle)
+                if "quorvelle-scan" in files]
+    if not scanners:
+        raise host.HostError ("the bundle %s holds no quorvelle-scan" % arguments.bundle)
+    printed = subprocess.run ([scanners[0], synth], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=60).stdout.decode (errors="replace")
+    found = re.search (r"<PLUGIN\b[^>]*/>", printed)
+    if not found:
+        raise host.HostError ("the scanner lists no plug-in in %s; it printed:\n%s" % (synth, printed))
+    plugin_element = found.group (0)
+    settings = os.path.join (ardour.home, ".config", "Quorvelle")
+    os.makedirs (settings, exist_ok=True)
+    with open (os.path.join (settings, "Plugins.xml"), "w", encoding="utf-8") as known:
+        known.write ('<?xml version="1.0" encoding="UTF-8"?>\n<KNOWNPLUGINS>' + plugin_element + "</KNOWNPLUGINS>\n")
+
+    midi = os.path.join (work, "chords.mid")
+    host.write_chord_midi (midi, CHORDS)
+
+    folder = new_session (ardour, "builtin", midi, HOSTED_VALUES)
+    ardour.export (folder, "builtin", os.path.join (work, "builtin.wav"))
+    renders["builtin"] = host.read_wav (os.path.join (work, "builtin.wav"))
+
+    folder = new_session (ardour, "hosted", midi, HOSTED_VALUES)
+    session = host.session_file (folder, "hosted")
+    class_id, chunks = host.preset_chunks (host.plugin_chunk (session))
+    text, trailer = host.juce_state_xml (chunks["Comp"])
+    chunks["Comp"] = host.juce_state_block (hosted_state (text, plugin_element), trailer)
+    host.replace_plugin_chunk (session, host.preset_image (class_id, chunks))
+    ardour.export (folder, "hosted", os.path.join (work, "hosted.wav"))
+    renders["hosted"] = host.read_wav (os.path.join (work, "hosted.wav"))
+
+    ardour.resave (folder, "hosted")
+    states["hosted"] = state_of (session)
+    ardour.export (folder, "hosted", os.path.join (work, "hosted-reopened.wav"))
+    renders["hostedReopened"] = host.read_wav (os.path.join (work, "hosted-reopened.wav"))
+
+
+#==============================================================================
+class HostedSynthThroughArdour (unittest.TestCase):
+    @classmethod
+    def setUpClass (cls):
+        if not arguments.test_synth or not os.path.isdir (arguments.test_synth):
+            raise unittest.SkipTest ("the test synth (tests/testplugins) is not built")
+        build_hosted_renders ()
+
+    def test_the_reopened_session_still_hosts_the_synth (self):
+        self.assertIn ("<HOSTED", states["hosted"])
+        self.assertIn ('name="QvTestSynth"', states["hosted"])
+
+    def test_the_chords_play_through_the_synth (self):
+        shares = {name: [overtone_share (renders[name], bar) for bar in range (BARS)]
+                  for name in ("builtin", "hosted", "hostedReopened")}
+        for name in ("hosted", "hostedReopened"):
+            with self.subTest (render=name):
+                self.assertGreater (peak (renders[name]), 0.01, "the render through the hosted synth is silent")
+                self.assertLessEqual (peak (renders[name]), 1.0)
+                for bar, chord in enumerate (CHORDS):
+                    self.assertGreater (share (chroma (renders[name], bar), chord), 0.5, "bar %d" % bar)
+                # The synth's plain sines against the built-in sound's overtones. The synth loads on the plug-in's
+                # message thread while the host already renders (faster than real time), so the first bars may
+                # still be the built-in sound's on a loaded machine; the last two must be the synth's.
+                for bar in range (2, BARS):
+                    self.assertLess (shares[name][bar], 0.1 * shares["builtin"][bar],
+                                     "bar %d sounds like the built-in instrument: overtone shares %s" % (bar, shares))
 
 
 #==============================================================================
@@ -265,5 +382,6 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser ()
     parser.add_argument ("--bundle", required=True, help="the built Quorvelle.vst3")
     parser.add_argument ("--scanner", help="Ardour's ardour-vst3-scanner")
+    parser.add_argument ("--test-synth", help="the built QvTestSynth.vst3, to host in the plug-in")
     arguments, rest = parser.parse_known_args ()
     unittest.main (argv=[sys.argv[0]] + rest, verbosity=2)

@@ -107,7 +107,18 @@ TEST_F (HostedSynthEndToEnd, TheModuleRendersTheChainThroughTheSynthAndASavedSes
     ASSERT_NE (module, nullptr);
     const auto wrapped = wrapForHost (session);
     module->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
-    ASSERT_TRUE (pumpUntil ([&] { return carriesHostedSynth (*module); }));
+
+    // The state names the synth at once, even before it has loaded on the message thread: a host that saves
+    // right away keeps it. Its sound comes once it has loaded (the built-in piano has no samples here).
+    EXPECT_TRUE (carriesHostedSynth (*module));
+    ASSERT_TRUE (pumpUntil ([&]
+    {
+        testsupport::FakePlayHead head;
+        testsupport::RenderSettings quick;
+        quick.numBlocks = 8;
+        const auto heard = testsupport::render (*module, head, quick);
+        return heard.rms (0, heard.audio.getNumSamples()) > 1e-4f;
+    }));
 
     testsupport::FakePlayHead playHead;
     testsupport::RenderSettings settings;

@@ -123,7 +123,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     buttons.wire();
     menuCommands.wire();
     combochoices::wire (*this);
-    panelcaptions::updateSynthLabel (*this);
+    instrumentChoice.wire();
     panelcaptions::updateSectionButtons (*this);
 
     setSize (panellayout::canvasWidth, 860);
@@ -143,7 +143,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
 MainPanel::~MainPanel()
 {
     stopTimer();
-    hostWindow.reset();
+    instrumentChoice.detach();
     setLookAndFeel (nullptr);
 }
 
@@ -664,7 +664,7 @@ void MainPanel::editColour (int colourIndex, juce::Rectangle<int> anchor)
 
 bool MainPanel::isBusy() const
 {
-    return hostWindow != nullptr || styleEditor.isVisible() || modulateView.isVisible();
+    return instrumentChoice.hasWindow() || styleEditor.isVisible() || modulateView.isVisible();
 }
 
 //==============================================================================

@@ -5,7 +5,11 @@
 #include "ControlValues.h"
 #include "FileCommands.h"
 #include "FileMenu.h"
+#include "HostScan.h"
+#include "HostedPluginWindow.h"
 #include "IdComboAttachment.h"
+#include "InstrumentChoice.h"
+#include "InstrumentMenu.h"
 #include "MainCardTabs.h"
 #include "MenuCommands.h"
 #include "MidiOutMenu.h"
@@ -47,6 +51,7 @@ class MainPanel : public juce::Component,
 {
 public:
     using IdComboAttachment = ::IdComboAttachment;
+    using HostScan = ::HostScan;
 
     /** [message thread] Builds the whole interface for the processor. */
     explicit MainPanel (ChordPlayerProcessor& processor);
@@ -154,7 +159,6 @@ public:
 
     juce::TextButton synthHostButton, windowButton, libraryButton, previousButton, nextButton, savePresetButton,
                      saveAsNewButton, newMelodyButton;
-    std::unique_ptr<juce::Component> hostWindow;
     PlaceholderView barLockStrip { "barLockStrip" };
 
     const bool isStandalone;
@@ -210,6 +214,8 @@ public:
 
     juce::Random random;
     PanelButtons buttons { *this };
+    /** The hosted instrument: its menu, its window, the plug-in scan and the instrument button's caption. */
+    InstrumentChoice instrumentChoice { *this };
 
     panellayout::Layout layout;
     juce::Rectangle<int> headerBox, mainCardBox, chainCardBox, soundCardBox, drumsCardBox, melodyCardBox,

@@ -59,17 +59,4 @@ namespace panelcaptions
             text = localise ("Синтезатор аккордов: встроенный");
         return text + juce::String::fromUTF8 ("  ▾");
     }
-
-    void updateSynthLabel (MainPanel& panel, bool scanning, double progress)
-    {
-        // The message thread is the only writer of the instance, so it reads it without the lock.
-        auto* hosted = panel.processor.hostedPlugin.instance.get();
-        const auto name = hosted != nullptr ? hosted->getName() : juce::String();
-
-        panel.synthHostButton.setButtonText (synthCaption (scanning, progress, name));
-        panel.synthHostButton.setColour (juce::TextButton::buttonColourId,
-                                         hosted != nullptr ? skin::palette.colourAt (7).withAlpha ((juce::uint8) 0x40)
-                                                           : skin::palette.colourAt (2));
-        panel.chordSoundCombo.setEnabled (hosted == nullptr);
-    }
 }

@@ -6,7 +6,7 @@
 
 class MainPanel;
 
-/** Captions the panel computes from the state: the section buttons' keys and the synthesiser button. The rules
+/** Captions the panel computes from the state: the section buttons' keys and the synthesiser button's text. The rules
     are pure functions; the update functions apply them to the panel's buttons. [message thread] */
 namespace panelcaptions
 {
@@ -24,8 +24,4 @@ namespace panelcaptions
     /** The synthesiser button's text: the scan's progress while one runs, else the hosted plug-in's name, else
         the built-in sound; always with the menu arrow. */
     juce::String synthCaption (bool scanning, double progress, const juce::String& hostedName);
-
-    /** The synthesiser button's text and colour and the chord-sound combo's enabled state, from the hosted
-        plug-in now; the plug-in scan passes its progress while it runs. */
-    void updateSynthLabel (MainPanel& panel, bool scanning = false, double progress = 0.0);
 }
