@@ -78,8 +78,9 @@ void BarLockStrip::paint (juce::Graphics& g)
     const auto& p = skin::palette;
     g.setColour (p.colourAt (6));
     g.setFont (makeUiFont (12.0f, false));
-    g.drawText (localise ("Закрепить такты:"), juce::Rectangle<int> (0, 0, 112, getHeight()),
-                juce::Justification::centredLeft, true);
+    // Squeezed a little before it is cut: the Russian caption is a few pixels wider than its box.
+    g.drawFittedText (localise ("Закрепить такты:"), juce::Rectangle<int> (0, 0, 112, getHeight()),
+                      juce::Justification::centredLeft, 1, 0.8f);
 
     const auto bars = processor.chainLengthBars();
     if (bars <= 0)
@@ -98,8 +99,15 @@ void BarLockStrip::paint (juce::Graphics& g)
         g.setColour (fade (p.colourAt (kept ? 7 : 2), on ? 1.0f : 0.4f));
         g.fillRoundedRectangle (cell, 5.0f);
 
+        // In narrow cells (many bars) the number gets a smaller font rather than an ellipsis.
+        const auto number = juce::String (b + 1);
+        auto font = makeUiFont (12.0f, kept);
+        const auto room = cell.getWidth() + 1.0f;
+        const auto wide = font.getStringWidthFloat (number);
+        if (wide > room && room > 0.0f)
+            font = makeUiFont (juce::jmax (5.0f, 12.0f * room / wide), kept);
         g.setColour (fade (p.colourAt (kept ? 9 : 6), on ? 1.0f : 0.5f));
-        g.setFont (makeUiFont (12.0f, kept));
-        g.drawFittedText (juce::String (b + 1), cell.toNearestInt(), juce::Justification::centred, 1, 0.5f);
+        g.setFont (font);
+        g.drawText (number, cell.expanded (4.0f, 0.0f), juce::Justification::centred, false);
     }
 }

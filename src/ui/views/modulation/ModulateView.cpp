@@ -26,6 +26,7 @@ ModulateView::ModulateView (ChordPlayerProcessor& processorToUse) : processor (p
     {
         auto& button = targetButtons[i];
         button.setClickingTogglesState (false);
+        button.getProperties().set ("keepCase", true);   // key names: "AM" would read as A major
         button.onClick = [this, i]
         {
             if (i < targets.size())
