@@ -318,3 +318,96 @@ namespace
         EXPECT_EQ (chordpreview::inKey ({}, 1, 0, 3).keyTo, 10);
     }
 }
+
+namespace
+{
+    /** Every slot-menu action that the chooser's own tests leave out, on C major I vi IV V. */
+    struct SlotMenuAction : ::testing::Test
+    {
+        theory::Progression chain;
+
+        void SetUp() override
+        {
+            const int degrees[] { 0, 5, 3, 4 };
+            chain = {};
+            chain.count = 4;
+            for (int i = 0; i < 4; ++i)
+                chain.slots[(size_t) i].degree = degrees[i];
+        }
+
+        stripmenu::Outcome choose (int index, int id)
+        {
+            return stripmenu::applySlotChoice (chain, stripmenu::makeSlotContext (chain, index, 0, 0, 4, true, 0.0f), id);
+        }
+
+        int rootAt (int index) { return chain.chordAt (index, 0, 0).root; }
+    };
+
+    TEST_F (SlotMenuAction, MovesRestsAndBass)
+    {
+        EXPECT_EQ (choose (2, 501).selected, 1);
+        EXPECT_EQ (chain.slots[1].degree, 3);
+        EXPECT_EQ (choose (1, 502).selected, 2);
+        EXPECT_EQ (chain.slots[2].degree, 3);
+        EXPECT_EQ (choose (0, 507).selected, 1);
+        EXPECT_TRUE (chain.slots[1].rest);
+        EXPECT_DOUBLE_EQ (chain.slots[1].bars, 1.0);
+        EXPECT_EQ (chain.count, 5);
+
+        const auto bass = choose (0, 605);
+        EXPECT_TRUE (bass.audition);
+        EXPECT_EQ (chain.slots[0].bassSemi, 4);
+        choose (0, 600);
+        EXPECT_EQ (chain.slots[0].bassSemi, -1);
+
+        EXPECT_FALSE (choose (0, 405).audition);
+        EXPECT_DOUBLE_EQ (chain.slots[0].bars, 1.0);
+        choose (0, 401);
+        EXPECT_NEAR (chain.slots[0].bars, 1.0 / 3.0, 1e-12);
+        EXPECT_EQ (choose (0, 504).selected, -1);
+        EXPECT_EQ (chain.count, 4);
+    }
+
+    TEST_F (SlotMenuAction, KeyChangesSoundTheSameAndLiftsSoundHigher)
+    {
+        // Key grid: E minor from slot 2 on (id 1000 + 12 * 1 + 4); the chords keep sounding as before.
+        choose (2, 1000 + 12 + 4);
+        EXPECT_EQ (chain.slots[2].keyTo, 4);
+        EXPECT_EQ (chain.slots[2].keyMode, 1);
+        EXPECT_EQ (rootAt (2), 5);
+        EXPECT_EQ (rootAt (3), 7);
+
+        // Removing it respells them back into C.
+        choose (2, 1200);
+        EXPECT_EQ (chain.slots[2].keyTo, -1);
+        EXPECT_EQ (chain.slots[2].degree, 3);
+        EXPECT_EQ (rootAt (3), 7);
+
+        // A lift by a whole step: no respelling, so everything from the slot on sounds two semitones higher.
+        EXPECT_EQ (choose (2, 1302).selected, 2);
+        EXPECT_EQ (chain.slots[2].keyTo, 2);
+        EXPECT_EQ (rootAt (2), 7);
+        EXPECT_EQ (rootAt (3), 9);
+
+        // Up a half step with a dominant before it: Ab7 before slot 3, which stays selected one place on.
+        SetUp();
+        const auto lifted = choose (3, 1311);
+        EXPECT_EQ (chain.count, 5);
+        EXPECT_EQ (lifted.selected, 4);
+        EXPECT_TRUE (chain.slots[3].chromatic);
+        EXPECT_EQ (chain.chordAt (3, 0, 0).root, 8);
+        EXPECT_EQ (chain.slots[4].keyTo, 1);
+
+        // On the first slot the dominant has nowhere to go.
+        SetUp();
+        EXPECT_EQ (choose (0, 1312).selected, 0);
+        EXPECT_EQ (chain.count, 4);
+        EXPECT_EQ (chain.slots[0].keyTo, 2);
+
+        // An approach selects the first chord it inserted.
+        SetUp();
+        const auto approach = choose (2, 1400);
+        EXPECT_GE (approach.selected, 0);
+        EXPECT_GT (chain.count, 4);
+    }
+}
