@@ -70,3 +70,50 @@ TEST (PanelModulation, TheSectionBridgeOpensTowardsTheSectionsKeyAndTheTimerSpel
     EXPECT_EQ (r.panel.keyCombo.getItemText (3), "Eb");
     EXPECT_EQ (r.panel.keyCombo.getItemText (1), "Db");
 }
+
+// With QUORVELLE_SHOTS_DIR set, the whole editor with the modulation view open over the panel, and without it
+// (the bar-lock strip in the auto-melody card), in a few skins and languages, to look at.
+TEST (PanelModulation, SnapshotsOfTheEditor)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("QUORVELLE_SHOTS_DIR", {});
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set QUORVELLE_SHOTS_DIR to write the pictures";
+
+    const juce::File out (folder);
+    out.createDirectory();
+    for (const int skinIndex : { 0, 1, 10 })
+        for (const int language : { 0, 1, 6 })
+            for (const bool open : { false, true })
+            {
+                ProcessorRig rig;
+                writePreference ("skin", skinIndex);
+                writePreference ("advanced", true);
+                rig.processor->language = language;
+                rig.processor->editChain ([] (theory::Progression& chain)
+                {
+                    chain.count = 4;
+                    const int degrees[] { 0, 5, 3, 4 };
+                    for (int i = 0; i < 4; ++i)
+                    {
+                        chain.slots[(size_t) i] = theory::Slot {};
+                        chain.slots[(size_t) i].degree = degrees[i];
+                    }
+                });
+                rig.processor->keptBars = 0b0101;
+
+                std::unique_ptr<ChordPlayerEditor> editor (dynamic_cast<ChordPlayerEditor*> (rig.processor->createEditor()));
+                editor->setSize (1680, 860);
+                if (open)
+                    editor->getPanel()->progressionView.onModulate (1);
+                const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+                editor.reset();
+                languageIndex.store (1);
+
+                const auto file = out.getChildFile ("panel-" + juce::String (open ? "modulate" : "barlock") + "-skin"
+                                                    + juce::String (skinIndex) + "-lang" + juce::String (language) + ".png");
+                file.deleteFile();
+                juce::FileOutputStream stream (file);
+                ASSERT_TRUE (stream.openedOk());
+                juce::PNGImageFormat().writeImageToStream (image, stream);
+            }
+}
