@@ -147,6 +147,29 @@ namespace
         EXPECT_EQ (processor.getSelectedSlot(), -1);
 
         EXPECT_FALSE (view.keyPressed (juce::KeyPress ('x')));
+        EXPECT_FALSE (view.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));   // nothing to step to
+    }
+
+    TEST_F (StripView, ArrowsStepTheSelectionAndStopAtTheEnds)
+    {
+        const auto right = juce::KeyPress (juce::KeyPress::rightKey), left = juce::KeyPress (juce::KeyPress::leftKey);
+        processor.setSelection (-1, 0b110);
+        EXPECT_TRUE (view.keyPressed (right));
+        EXPECT_EQ (processor.getSelectedSlot(), 0);
+        EXPECT_EQ (processor.getSelectionMask(), 0u);
+        for (int i = 0; i < 5; ++i)
+            view.keyPressed (right);
+        EXPECT_EQ (processor.getSelectedSlot(), 3);
+        EXPECT_TRUE (view.keyPressed (left));
+        EXPECT_EQ (processor.getSelectedSlot(), 2);
+
+        processor.setSelection (-1, 0);
+        view.keyPressed (left);
+        EXPECT_EQ (processor.getSelectedSlot(), 3);
+
+        EXPECT_FALSE (view.keyPressed (juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0)));
+        EXPECT_EQ (stripedit::stepSelection (4, 0, -1), 0);
+        EXPECT_EQ (stripedit::stepSelection (0, 2, 1), -1);
     }
 
     TEST_F (StripView, ADragStartsOnlyAfterSixPixels)

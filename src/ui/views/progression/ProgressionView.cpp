@@ -428,6 +428,18 @@ bool ProgressionView::keyPressed (const juce::KeyPress& key)
         repaint();
         return true;
     }
+    if (plain && (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey))
+    {
+        const auto chain = processor.copyProgression();
+        const auto next = stripedit::stepSelection (chain.count, processor.getSelectedSlot(),
+                                                    code == juce::KeyPress::rightKey ? 1 : -1);
+        if (next < 0)
+            return false;
+        processor.setSelection (next, 0);
+        audition (chain, next);
+        repaint();
+        return true;
+    }
     if (plain && code == juce::KeyPress::escapeKey)
     {
         processor.setSelection (-1, 0);

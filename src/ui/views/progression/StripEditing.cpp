@@ -129,6 +129,15 @@ namespace stripedit
         return { 0, runMask (0, count) };
     }
 
+    int stepSelection (int count, int selected, int direction) noexcept
+    {
+        if (count <= 0)
+            return -1;
+        if (selected < 0 || selected >= count)
+            return direction > 0 ? 0 : count - 1;
+        return juce::jlimit (0, count - 1, selected + (direction > 0 ? 1 : -1));
+    }
+
     juce::uint32 runMask (int first, int n) noexcept
     {
         juce::uint32 mask = 0;

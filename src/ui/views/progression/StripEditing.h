@@ -43,6 +43,11 @@ namespace stripedit
     /** Ctrl+A: every slot in the mask, the first one selected; none for an empty chain. */
     strip::Selection selectAll (int count) noexcept;
 
+    /** The arrow keys: the slot next to the selected one in that direction (-1 left, +1 right), stopping at
+        the ends; without a selection, right starts at the first slot and left at the last. -1 for an empty
+        chain. */
+    int stepSelection (int count, int selected, int direction) noexcept;
+
     /** The mask of bits first .. first + n - 1, bits at 32 and above dropped. */
     juce::uint32 runMask (int first, int n) noexcept;
 }
