@@ -126,7 +126,9 @@ public:
     /** [message thread] Queues a keyboard note for the audio thread; dropped when the ring is full. */
     void pushKeyboardEvent (const juce::MidiMessage& message);
 
-    /** [message thread] Queues a chord to be heard once; dropped when the ring is full. */
+    /** [message thread] Queues a chord to be heard once; dropped when the ring is full. A slot with a key change
+        sounds in that key (relative to "key", as in the chain); one without, in the key in force at the slot
+        that plays, or at the selected slot while stopped. */
     void pushChordPreview (const theory::Slot& slot);
 
     /** [message thread] The key in force at the selected slot (the last slot when none is selected). */

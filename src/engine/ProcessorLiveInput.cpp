@@ -97,12 +97,17 @@ void ChordPlayerProcessor::playPreviews() noexcept
         if (slot.rest)
             return;
 
-        auto chord = slot.chromatic ? theory::qualityChord (theory::pitchClass (slot.rootSemi + liveKey.key), slot.quality)
-                                    : theory::diatonicChord (liveKey.key, liveKey.mode, slot.degree, slot.type);
+        // A preview that carries a key change was built in that key and sounds in it, whatever plays now.
+        const auto ownKey = slot.keyTo >= 0;
+        const auto key = ownKey ? theory::KeyInForce { theory::pitchClass (v.key + slot.keyTo), theory::clampMode (slot.keyMode) }
+                                : liveKey;
+
+        auto chord = slot.chromatic ? theory::qualityChord (theory::pitchClass (slot.rootSemi + key.key), slot.quality)
+                                    : theory::diatonicChord (key.key, key.mode, slot.degree, slot.type);
         chord.bass = -1;
         if (slot.bassSemi >= 0)
         {
-            const auto bass = theory::pitchClass (liveKey.key + slot.bassSemi);
+            const auto bass = theory::pitchClass (key.key + slot.bassSemi);
             chord.bass = bass == chord.root ? -1 : bass;
         }
 
@@ -116,7 +121,7 @@ void ChordPlayerProcessor::playPreviews() noexcept
             playNote (generatedMidi, 1, voicing.notes[i], v.velocity, 0, end, SoundingNotes::preview);
 
         currentSlot = slot;
-        currentKeyChange = liveKeyChange;
+        currentKeyChange = ownKey ? KeyChange { slot.keyTo, slot.keyMode } : liveKeyChange;
     });
 }
 

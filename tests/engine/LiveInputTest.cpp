@@ -218,3 +218,32 @@ TEST_F (LiveInput, PreviewSoundsForOnePointTwoSecondsAndReplacesThePrevious)
     EXPECT_EQ (noteOffs (replaced.generated).size(), 4u);
     EXPECT_EQ (pitchClassesOn (replaced.generated, 1), (std::vector<int> { 0, 4, 7 }));
 }
+
+TEST_F (LiveInput, PreviewWithItsOwnKeySoundsInItWhateverKeyIsInForce)
+{
+    auto chain = rig.processor.copyProgression();
+    chain.slots[(size_t) chain.count - 1].keyTo = 2;       // D major from the last slot on
+    chain.slots[(size_t) chain.count - 1].keyMode = 0;
+    rig.processor.replaceProgression (chain);
+
+    // A bare preview reads its degree in the key in force (stopped, nothing selected: the last slot's D).
+    theory::Slot fifth;
+    fifth.degree = 4;
+    rig.processor.pushChordPreview (fifth);
+    EXPECT_EQ (pitchClassesOn (rig.block().generated, 1), (std::vector<int> { 1, 4, 9 }));
+
+    // Stamped with the key it was built in (C major: key change 0 above the "key" parameter C), it is G.
+    fifth.keyTo = 0;
+    rig.processor.pushChordPreview (fifth);
+    EXPECT_EQ (pitchClassesOn (rig.block().generated, 1), (std::vector<int> { 2, 7, 11 }));
+
+    // A chromatic one too: a minor chord a fourth above F minor's tonic is B flat minor.
+    theory::Slot chromatic;
+    chromatic.chromatic = true;
+    chromatic.rootSemi = 5;
+    chromatic.quality = 1;
+    chromatic.keyTo = 5;
+    chromatic.keyMode = 1;
+    rig.processor.pushChordPreview (chromatic);
+    EXPECT_EQ (pitchClassesOn (rig.block().generated, 1), (std::vector<int> { 1, 5, 10 }));
+}

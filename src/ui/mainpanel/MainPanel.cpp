@@ -559,6 +559,7 @@ void MainPanel::buildTabsAndViews()
 
     paletteView.onAdd = [this] (const theory::Slot& slot) { buttons.commands.addSlot (slot); };
     panelviews::wire (*this);
+    panelmodulation::wire (*this);
     for (auto* view : std::initializer_list<juce::Component*> { &paletteView, &circleView, &cadenceView, &outsideView,
                                                                 &resultView, &scoreView, &exploreView })
         addChildComponent (*view);
@@ -795,8 +796,9 @@ void MainPanel::resized()
     scoreExportButton.setBounds (l.scoreExportButton);
     scoreModeButton.setBounds (l.scoreModeButton);
 
-    for (auto* overlay : { &helpOverlay, &skinPicker, &aboutOverlay, &updateOverlay, &quickGuide, &styleEditor,
-                           &rhythmEditor, &modulateView })
+    for (auto* overlay : std::initializer_list<juce::Component*> { &helpOverlay, &skinPicker, &aboutOverlay,
+                                                                   &updateOverlay, &quickGuide, &styleEditor,
+                                                                   &rhythmEditor, &modulateView })
         overlay->setBounds (getLocalBounds());
 
     playButton.setBounds (l.playButton);

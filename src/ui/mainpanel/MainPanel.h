@@ -18,6 +18,7 @@
 #include "PanelFace.h"
 #include "PanelLayout.h"
 #include "PanelMenus.h"
+#include "PanelModulation.h"
 #include "PanelPainter.h"
 #include "PanelPalette.h"
 #include "PanelKeys.h"
@@ -159,7 +160,7 @@ public:
 
     juce::TextButton synthHostButton, windowButton, libraryButton, previousButton, nextButton, savePresetButton,
                      saveAsNewButton, newMelodyButton;
-    PlaceholderView barLockStrip { "barLockStrip" };
+    BarLockStrip barLockStrip { processor };
 
     const bool isStandalone;
 
@@ -181,7 +182,7 @@ public:
     juce::TextButton instrumentButton, scoreModeButton, scoreExportButton;
     std::array<SectionButton, 3> sectionButtons;
 
-    PlaceholderView modulateView { "modulateView" };
+    ModulateView modulateView { processor };
     PlaceholderView helpOverlay { "helpOverlay" };
     PlaceholderView aboutOverlay { "aboutOverlay" };
     PlaceholderView updateOverlay { "updateOverlay" };

@@ -1,6 +1,8 @@
 #pragma once
 
-// The editing views: the chord sources and the chain strip, with the drag description they share.
+// The editing views: the chord sources, the chain strip, the bar-lock strip and the modulation view, with the
+// drag description and the previews they share.
+#include "ChordPreview.h"
 #include "DragDescription.h"
 #include "chordsources/CadenceKeys.h"
 #include "chordsources/ChordSourceView.h"
@@ -10,5 +12,10 @@
 #include "chordsources/OutsideView.h"
 #include "chordsources/ExploreView.h"
 #include "progression/ProgressionView.h"
+#include "progression/StripEditing.h"
 #include "progression/StripGeometry.h"
 #include "progression/StripMenus.h"
+#include "barlock/BarLockCells.h"
+#include "barlock/BarLockStrip.h"
+#include "modulation/ModulationRoutes.h"
+#include "modulation/ModulateView.h"

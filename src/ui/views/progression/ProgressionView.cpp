@@ -1,6 +1,8 @@
 #include "ProgressionView.h"
+#include "StripEditing.h"
 #include "StripMenus.h"
 
+#include "../ChordPreview.h"
 #include "../DragDescription.h"
 
 #include <engine/engine.h>
@@ -96,9 +98,11 @@ void ProgressionView::deleteSelected()
     repaint();
 }
 
-void ProgressionView::audition (const theory::Slot& slot)
+void ProgressionView::audition (const theory::Progression& chain, int index)
 {
-    processor.pushChordPreview (slot);
+    if (index >= 0 && index < chain.count)
+        processor.pushChordPreview (chordpreview::ofChainSlot (chain, index, (int) parameter ("key", 0.0f),
+                                                               (int) parameter ("mode", 0.0f)));
 }
 
 void ProgressionView::toggle (int index, int count)
@@ -214,7 +218,7 @@ void ProgressionView::mouseDown (const juce::MouseEvent& event)
 
         processor.setSelection (hit, (selected && range) ? processor.getSelectionMask() : 0u);
         repaint();
-        audition (chain.slots[(size_t) hit]);
+        audition (chain, hit);
         pressedSlot = hit;
         return;
     }
@@ -235,9 +239,37 @@ void ProgressionView::mouseDown (const juce::MouseEvent& event)
 
 void ProgressionView::mouseDrag (const juce::MouseEvent& event)
 {
-    if (! bandActive)
+    if (resizeSlot >= 0)
+        dragResize (event);
+    else if (bandActive)
+        dragBand (event);
+    else
+        startSlotDrag (event);
+}
+
+void ProgressionView::dragResize (const juce::MouseEvent& event)
+{
+    const auto chain = processor.copyProgression();
+    const auto index = resizeSlot;
+    if (index >= chain.count)
         return;
 
+    const auto left = slotBounds (index, chain).getX();
+    const auto length = stripedit::resizedLength (event.position.x, left, frozenPxPerBar, meter().beatsPerBar,
+                                                  event.mods.isShiftDown());
+    if (! length || std::abs (*length - chain.slots[(size_t) index].bars) <= 1.0e-9)
+        return;
+
+    const auto bars = *length;
+    applyEdit ([index, bars] (theory::Progression& edited)
+    {
+        if (index < edited.count)
+            edited.slots[(size_t) index].bars = bars;
+    });
+}
+
+void ProgressionView::dragBand (const juce::MouseEvent& event)
+{
     bandEnd = event.position;
     const auto chain = processor.copyProgression();
     const auto g = geometryFor (chain);
@@ -260,6 +292,45 @@ void ProgressionView::mouseDrag (const juce::MouseEvent& event)
         }
     processor.setSelection (first, bits == 1 ? 0u : mask);
     repaint();
+}
+
+void ProgressionView::startSlotDrag (const juce::MouseEvent& event)
+{
+    if (pressedSlot < 0 || dragStarted || juce::roundToInt (event.getDistanceFromDragStart()) < 6)
+        return;
+
+    dragStarted = true;   // one attempt per press, whether or not a drag can start
+
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+    if (container == nullptr)
+        return;
+
+    const auto chain = processor.copyProgression();
+    const auto selected = selectedSlots();
+    juce::Rectangle<float> area;
+    juce::String description;
+
+    if (selected.size() >= 2 && selected.contains (pressedSlot))
+    {
+        juce::uint32 mask = 0;
+        for (auto index : selected)
+        {
+            const auto r = slotBounds (index, chain);
+            if (r.getWidth() > 0.0f && r.getHeight() > 0.0f)
+                area = area.isEmpty() ? r : area.getUnion (r);
+            mask |= juce::uint32 { 1 } << index;
+        }
+        description = dragdesc::slotsText (mask);
+    }
+    else
+    {
+        area = slotBounds (pressedSlot, chain);
+        description = dragdesc::slotText (pressedSlot);
+    }
+
+    const auto visible = area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    const auto image = visible.isEmpty() ? juce::Image() : createComponentSnapshot (visible, true, 1.0f);
+    container->startDragging (description, this, juce::ScaledImage (image, 1.0), false);
 }
 
 void ProgressionView::mouseUp (const juce::MouseEvent& event)
@@ -286,28 +357,13 @@ bool ProgressionView::isInterestedInDragSource (const SourceDetails& details)
 void ProgressionView::itemDragMove (const SourceDetails& details)
 {
     const auto chain = processor.copyProgression();
-    const auto g = geometryFor (chain);
-    const auto x = details.localPosition.x;
+    const auto at = stripedit::dropPosition (geometryFor (chain), chain, (float) details.localPosition.x);
 
-    auto index = chain.count;
-    auto onSlot = false;
-    for (int i = 0; i < chain.count; ++i)
-    {
-        const auto r = strip::slotBounds (g, chain, i);
-        if ((float) x < r.getRight())
-        {
-            const auto relative = r.getWidth() > 0.0f ? ((float) x - r.getX()) / r.getWidth() : 0.0f;
-            index = relative < 0.22f ? i : (relative > 0.78f ? i + 1 : i);
-            onSlot = relative >= 0.22f && relative <= 0.78f;
-            break;
-        }
-    }
-
-    if (! dropActive || index != dropIndex || onSlot != dropOnSlot)
+    if (! dropActive || at.index != dropIndex || at.onSlot != dropOnSlot)
     {
         dropActive = true;
-        dropIndex = index;
-        dropOnSlot = onSlot;
+        dropIndex = at.index;
+        dropOnSlot = at.onSlot;
         repaint();
     }
 }
@@ -322,42 +378,75 @@ void ProgressionView::itemDragExit (const SourceDetails&)
 
 void ProgressionView::itemDropped (const SourceDetails& details)
 {
-    const auto index = dropIndex;
-    const auto onSlot = dropOnSlot;
+    const auto chain = processor.copyProgression();
+    const auto at = stripedit::dropPosition (geometryFor (chain), chain, (float) details.localPosition.x);
     itemDragExit (details);
 
     const auto description = dragdesc::read (details.description.toString());
-    if (description.kind == dragdesc::Kind::chord)
+    if (description.kind == dragdesc::Kind::slots)
     {
-        applyEdit ([&] (theory::Progression& chain)
-        {
-            if (onSlot && index >= 0 && index < chain.count)
-            {
-                auto slot = description.slot;
-                slot.bars = chain.slots[(size_t) index].bars;
-                chain.slots[(size_t) index] = slot;
-            }
-            else if (chain.count < theory::Progression::capacity)
-                chain.insertSlot (index < 0 ? chain.count : index, description.slot);
-        });
+        std::optional<strip::Selection> moved;
+        applyEdit ([&] (theory::Progression& edited) { moved = stripedit::dropSlots (edited, description.mask, at.index); });
+        if (moved)
+            processor.setSelection (moved->slot, moved->mask);
+    }
+    else if (description.kind == dragdesc::Kind::chord)
+    {
+        int selected = -1;
+        applyEdit ([&] (theory::Progression& edited) { selected = stripedit::dropChord (edited, description.slot, at); });
+        processor.setSelection (selected, 0);
     }
     else if (description.kind == dragdesc::Kind::slot)
     {
-        applyEdit ([&] (theory::Progression& chain)
-        {
-            const auto source = description.index;
-            if (source < 0 || source >= chain.count)
-                return;
-            if (onSlot && index >= 0 && index < chain.count)
-                std::swap (chain.slots[(size_t) source], chain.slots[(size_t) index]);
-            else
-                chain.moveSlot (source, index < 0 ? chain.count : index);
-        });
+        const auto mask = processor.getSelectionMask();
+        std::optional<int> selected;
+        applyEdit ([&] (theory::Progression& edited) { selected = stripedit::dropSlot (edited, description.index, at); });
+        if (selected)
+            processor.setSelection (*selected, mask);
     }
 
     if (isShowing())
         grabKeyboardFocus();
     repaint();
+}
+
+bool ProgressionView::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const auto plain = ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown() && ! mods.isCommandDown();
+    const auto code = key.getKeyCode();
+
+    if (plain && (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey))
+    {
+        deleteSelected();
+        return true;
+    }
+    if ((mods.isCtrlDown() || mods.isCommandDown()) && (code == 'A' || code == 'a'))
+    {
+        const auto all = stripedit::selectAll (processor.copyProgression().count);
+        processor.setSelection (all.slot, all.mask);
+        repaint();
+        return true;
+    }
+    if (plain && (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey))
+    {
+        const auto chain = processor.copyProgression();
+        const auto next = stripedit::stepSelection (chain.count, processor.getSelectedSlot(),
+                                                    code == juce::KeyPress::rightKey ? 1 : -1);
+        if (next < 0)
+            return false;
+        processor.setSelection (next, 0);
+        audition (chain, next);
+        repaint();
+        return true;
+    }
+    if (plain && code == juce::KeyPress::escapeKey)
+    {
+        processor.setSelection (-1, 0);
+        repaint();
+        return true;
+    }
+    return false;
 }
 
 //==============================================================================
@@ -390,7 +479,7 @@ void ProgressionView::showSlotMenu (int index)
         {
             view->processor.setSelection (outcome.selected, view->processor.getSelectionMask());
             if (outcome.audition)
-                view->audition (view->processor.copyProgression().slots[(size_t) context.index]);
+                view->audition (view->processor.copyProgression(), context.index);
         }
         view->repaint();
     });

@@ -25,6 +25,7 @@ public:
     void mouseDrag (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     bool isInterestedInDragSource (const SourceDetails& details) override;
     void itemDragMove (const SourceDetails& details) override;
@@ -75,7 +76,11 @@ public:
 private:
     bool isSelected (int index) const;
     void toggle (int index, int count);
-    void audition (const theory::Slot& slot);
+    /** Sends a slot of the chain to be heard in the key in force where it stands. */
+    void audition (const theory::Progression& chain, int index);
+    void dragResize (const juce::MouseEvent& event);
+    void dragBand (const juce::MouseEvent& event);
+    void startSlotDrag (const juce::MouseEvent& event);
     float parameter (const char* id, float fallback) const;
 
     ChordPlayerProcessor& processor;
