@@ -121,6 +121,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
 
     buildHeader();
     buttons.wire();
+    stylerhythmchoices::wire (*this);
 
     setSize (panellayout::canvasWidth, 860);
     showView (panelface::viewIndex (processor));
@@ -658,6 +659,18 @@ void MainPanel::editColour (int colourIndex, juce::Rectangle<int> anchor)
         onSkinEdit (colourIndex, anchor);
 }
 
+void MainPanel::applyEdit (const std::function<void (theory::Progression&)>& edit)
+{
+    buttons.commands.applyEdit (edit);
+    repaint();
+}
+
+void MainPanel::selectSlot (int slot)
+{
+    buttons.commands.selectSlot (slot);
+    repaint();
+}
+
 bool MainPanel::isBusy() const
 {
     return hostWindow != nullptr || styleEditor.isVisible() || modulateView.isVisible();
@@ -791,8 +804,9 @@ void MainPanel::resized()
     scoreExportButton.setBounds (l.scoreExportButton);
     scoreModeButton.setBounds (l.scoreModeButton);
 
-    for (auto* overlay : { &helpOverlay, &skinPicker, &aboutOverlay, &updateOverlay, &quickGuide, &styleEditor,
-                           &rhythmEditor, &modulateView })
+    for (auto* overlay : std::initializer_list<juce::Component*> { &helpOverlay, &skinPicker, &aboutOverlay,
+                                                                   &updateOverlay, &quickGuide, &styleEditor,
+                                                                   &rhythmEditor, &modulateView })
         overlay->setBounds (getLocalBounds());
 
     playButton.setBounds (l.playButton);

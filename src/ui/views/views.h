@@ -1,6 +1,7 @@
 #pragma once
 
-// The editing views: the chord sources and the chain strip, with the drag description they share.
+// The editing views: the chord sources, the chain strip with the drag description they share, and the overlay
+// editors of the user style and the user melody rhythm.
 #include "DragDescription.h"
 #include "chordsources/CadenceKeys.h"
 #include "chordsources/ChordSourceView.h"
@@ -12,3 +13,10 @@
 #include "progression/ProgressionView.h"
 #include "progression/StripGeometry.h"
 #include "progression/StripMenus.h"
+#include "editors/EditorMeter.h"
+#include "editors/EditorOverlayFrame.h"
+#include "editors/RhythmEditor.h"
+#include "editors/RhythmFromMelody.h"
+#include "editors/RhythmGrid.h"
+#include "editors/StyleEditor.h"
+#include "editors/StyleGrid.h"
