@@ -19,10 +19,10 @@ namespace stylerhythmchoices
             }
         }
 
-        void show (juce::Component& editor)
+        void show (juce::Component& editor, bool takeFocus)
         {
             editor.setVisible (true);
-            editor.toFront (true);
+            editor.toFront (takeFocus);
         }
 
         bool isFileId (int id, const juce::Array<juce::File>& files)
@@ -99,7 +99,8 @@ namespace stylerhythmchoices
             }
 
             w.styleEditor.open (styleGridFor (id, installed));
-            show (w.styleEditor);
+            // The style editor leaves the focus where it is: the name field takes it only when clicked.
+            show (w.styleEditor, false);
             w.styleEditor.startTicking();
         }
 
@@ -144,7 +145,7 @@ namespace stylerhythmchoices
                 setParameter (processor, ParameterIds::autoMelody, 1.0f);
 
             w.rhythmEditor.open (rhythm, editors::stepsPerBeat (meter));
-            show (w.rhythmEditor);
+            show (w.rhythmEditor, true);
             if (w.rhythmEditor.isShowing())
                 w.rhythmEditor.grabKeyboardFocus();
             w.rhythmEditor.startTicking();

@@ -68,7 +68,8 @@ namespace
 TEST_F (Files, ABlankStyleNameSavesAsMyStyleAndReplacesTheSameNamedFile)
 {
     style->open (freshGrid());
-    style->nameField.setText ("   ", juce::sendNotificationSync);
+    style->nameField.setText ("   ", true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
     style->save();
 
     const auto file = userstyle::stylesFolder().getChildFile (ru ("Мой стиль.qvstyle"));
