@@ -270,3 +270,36 @@ TEST_F (Choices, SelectingOneSlotAndTheEditStep)
     EXPECT_EQ (processor().getSelectedSlot(), -1);
     EXPECT_EQ (processor().getSelectionMask(), 0u);
 }
+
+TEST_F (Choices, OpenEditorsCoverTheWholePanel)
+{
+    panel->setSize (panellayout::canvasWidth, 860);
+    const auto plain = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+
+    chooseStyle (createId);
+    EXPECT_EQ (panel->styleEditor.getBounds(), panel->getLocalBounds());
+    const auto withStyle = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+    panel->styleEditor.doneButton.triggerClick();
+    pump (30);
+
+    chooseRhythm (createId);
+    const auto withRhythm = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+
+    // The panel's corner shows through dimmed.
+    const auto corner = plain.getPixelAt (5, 5), dimmed = withStyle.getPixelAt (5, 5);
+    EXPECT_LT (dimmed.getBrightness(), corner.getBrightness() + 1.0e-6f);
+    EXPECT_EQ (withRhythm.getPixelAt (5, 5), dimmed);
+
+    if (const auto folder = juce::SystemStats::getEnvironmentVariable ("QUORVELLE_SHOTS_DIR", {}); folder.isNotEmpty())
+    {
+        juce::File (folder).createDirectory();
+        for (const auto& [name, image] : { std::pair { "panel-style-editor.png", withStyle },
+                                           std::pair { "panel-rhythm-editor.png", withRhythm } })
+        {
+            juce::FileOutputStream out (juce::File (folder).getChildFile (name));
+            out.setPosition (0);
+            out.truncate();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
+}

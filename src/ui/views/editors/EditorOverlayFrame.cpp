@@ -165,10 +165,12 @@ void EditorOverlayFrame::paint (juce::Graphics& g)
                             14.0f, 1.0f);
 
     const int x = panelBounds.getX(), y = panelBounds.getY();
+    // A long translated title shrinks rather than running under the play button.
+    int titleWidth = look.titleWidth;
+    if (playButton.getX() > x + 20)
+        titleWidth = juce::jmin (titleWidth, playButton.getX() - 8 - (x + 20));
     g.setColour (p.colourAt (7));
-    g.setFont (makeUiFont (20.0f, true));
-    g.drawText (localise (look.title), juce::Rectangle<int> (x + 20, y + 14, look.titleWidth, 28),
-                juce::Justification::centredLeft, true);
+    drawShrinkingText (g, localise (look.title), juce::Rectangle<int> (x + 20, y + 14, titleWidth, 28), 20.0f, true, 13.0f);
 
     paintExtra (g);
 

@@ -27,6 +27,7 @@ StyleEditor::StyleEditor (ChordPlayerProcessor& p)
     nameField.setColour (juce::TextEditor::outlineColourId, palette.colourAt (4));
     nameField.setColour (juce::TextEditor::focusedOutlineColourId, palette.colourAt (7));
     nameField.setMultiLine (false);
+    nameField.setJustification (juce::Justification::centredLeft);
     nameField.onTextChange = [this]
     {
         grid.grid.name = nameField.getText();

@@ -204,3 +204,28 @@ TEST_F (Files, AnAnswerAfterTheEditorIsGoneDeletesNothing)
     pendingAnswer (1);
     EXPECT_TRUE (file.existsAsFile());
 }
+
+TEST_F (Files, AFailedDeleteSaysSoAndKeepsTheStyleInForce)
+{
+    int closes = 0;
+    style->onClose = [&closes] { ++closes; };
+    auto grid = freshGrid();
+    grid.name = "Stuck";
+    style->open (grid);
+    style->save();
+    style->setVisible (true);
+    const auto file = userstyle::savedStyleFile ("Stuck");
+    ASSERT_TRUE (file.existsAsFile());
+
+    style->deleteStyle();
+    ASSERT_TRUE (pendingAnswer != nullptr);
+    if (! makeUnwritable (userstyle::stylesFolder()))
+        GTEST_SKIP() << "the folder cannot be made unwritable here";
+
+    pendingAnswer (1);
+    EXPECT_EQ (failures, juce::StringArray (ru ("Не получилось удалить файл.")));
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_NE (processor->styleSource.userStyle.load(), nullptr);
+    EXPECT_TRUE (style->isVisible());
+    EXPECT_EQ (closes, 0);
+}
