@@ -15,6 +15,11 @@ namespace
         void SetUp() override
         {
             EditorsFixture::SetUp();
+
+            // A menu or box an earlier test left open would take the pointer's events.
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
             editor = std::make_unique<StyleEditor> (*processor);
             editor->setSize (1200, 600);
             editor->open (emptyBar());
