@@ -177,9 +177,4 @@ namespace stylerhythmchoices
             rhythmChosen (w, p->melRhythmCombo.getSelectedId(), p->panelTimer.rhythmFiles);
         };
     }
-
-    juce::uint32 singleSlotMask (int slot) noexcept
-    {
-        return slot < 0 ? 0u : juce::uint32 { 1 } << (slot % 32);
-    }
 }

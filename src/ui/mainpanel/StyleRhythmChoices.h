@@ -53,7 +53,4 @@ namespace stylerhythmchoices
     /** Gives the panel's style and melody-rhythm lists their change handlers and the editors their on-close
         callbacks: closing an editor makes the next tick list the user's files again and rebuild its list. */
     void wire (MainPanel& panel);
-
-    /** Selecting one slot: the slot, and the mask of that slot alone (none for a negative slot). */
-    juce::uint32 singleSlotMask (int slot) noexcept;
 }

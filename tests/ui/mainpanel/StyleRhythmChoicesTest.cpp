@@ -256,7 +256,9 @@ TEST_F (Choices, SelectingOneSlotAndTheEditStep)
     EXPECT_EQ (processor().getSelectedSlot(), 5);
     panel->selectSlot (-1);
     EXPECT_EQ (processor().getSelectionMask(), 0u);
-    EXPECT_EQ (singleSlotMask (37), 32u);
+    panel->selectSlot (37);
+    EXPECT_EQ (processor().getSelectionMask(), 32u);
+    panel->selectSlot (5);
 
     // An edit that keeps the count keeps the multi-selection; one that changes it clears it.
     processor().setSelection (6, 0b1100u);
