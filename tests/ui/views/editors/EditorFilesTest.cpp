@@ -229,3 +229,63 @@ TEST_F (Files, AFailedDeleteSaysSoAndKeepsTheStyleInForce)
     EXPECT_TRUE (style->isVisible());
     EXPECT_EQ (closes, 0);
 }
+
+namespace
+{
+    /** The alert window now in front, if any. */
+    juce::AlertWindow* frontAlert()
+    {
+        auto& manager = *juce::ModalComponentManager::getInstance();
+        for (int i = manager.getNumModalComponents(); --i >= 0;)
+            if (auto* window = dynamic_cast<juce::AlertWindow*> (manager.getModalComponent (i)))
+                return window;
+        return nullptr;
+    }
+
+    void press (juce::AlertWindow& window, const juce::String& buttonText)
+    {
+        window.triggerButtonClick (buttonText);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+}
+
+TEST_F (Files, TheRealNameDialogAndDeleteBoxAnswerAsAsked)
+{
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    RhythmEditor editor (*processor);
+    editor.setSize (1400, 800);
+    editor.callAfter = [] (int, std::function<void()>) {};
+    editor.setVisible (true);
+    editor.addToDesktop (0);
+    melody::UserRhythm r;
+    r.reset (16);
+    editor.open (r, 4);
+
+    editor.askNameAndSave();
+    auto* dialog = frontAlert();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("name"), ru ("Моя мелодия"));
+    dialog->getTextEditor ("name")->setText ("  Dialog line ");
+    press (*dialog, ru ("Сохранить"));
+    const auto file = melody::savedRhythmFile ("Dialog line");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (editor.grid.rhythm.name, "Dialog line");
+
+    // "Отмена" keeps the file; "Удалить" deletes it and closes the editor.
+    editor.deleteButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    auto* box = frontAlert();
+    ASSERT_NE (box, nullptr);
+    press (*box, ru ("Отмена"));
+    EXPECT_TRUE (file.existsAsFile());
+
+    editor.deleteButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    box = frontAlert();
+    ASSERT_NE (box, nullptr);
+    press (*box, ru ("Удалить"));
+    EXPECT_FALSE (file.exists());
+    EXPECT_FALSE (editor.isVisible());
+}
