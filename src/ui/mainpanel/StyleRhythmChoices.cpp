@@ -74,6 +74,38 @@ namespace stylerhythmchoices
         return rhythm;
     }
 
+    void openStyleEditor (ChordPlayerProcessor& processor, StyleEditor& editor, bool edit)
+    {
+        userstyle::Grid installed;
+        {
+            std::lock_guard<std::mutex> hold (processor.styleSource.lock);
+            installed = processor.styleSource.userStyleGrid;
+        }
+
+        editor.open (styleGridFor (edit ? editId : createId, installed));
+        // The style editor leaves the focus where it is: the name field takes it only when clicked.
+        show (editor, false);
+        editor.startTicking();
+    }
+
+    void openRhythmEditor (ChordPlayerProcessor& processor, RhythmEditor& editor, bool edit, int stepsPerBar,
+                           int stepsPerBeat)
+    {
+        auto& state = processor.userRhythmState;
+        const bool inForce = state.userRhythmActive.load();
+        const auto rhythm = rhythmFor (edit ? editId : createId, inForce, inForce ? state.copy() : melody::UserRhythm {},
+                                       stepsPerBar);
+
+        if (processor.parameterValues().autoMelody->load() < 0.5f)
+            setParameter (processor, ParameterIds::autoMelody, 1.0f);
+
+        editor.open (rhythm, stepsPerBeat);
+        show (editor, true);
+        if (editor.isShowing())
+            editor.grabKeyboardFocus();
+        editor.startTicking();
+    }
+
     void styleChosen (Wiring& w, int id, const juce::Array<juce::File>& files)
     {
         auto& processor = w.processor;
@@ -92,16 +124,7 @@ namespace stylerhythmchoices
         }
         else if (id == createId || id == editId)
         {
-            userstyle::Grid installed;
-            {
-                std::lock_guard<std::mutex> hold (processor.styleSource.lock);
-                installed = processor.styleSource.userStyleGrid;
-            }
-
-            w.styleEditor.open (styleGridFor (id, installed));
-            // The style editor leaves the focus where it is: the name field takes it only when clicked.
-            show (w.styleEditor, false);
-            w.styleEditor.startTicking();
+            openStyleEditor (processor, w.styleEditor, id == editId);
         }
 
         if (w.styleListStale)
@@ -137,18 +160,8 @@ namespace stylerhythmchoices
             const auto meter = editors::meterFor ((int) v.timeSig->load(),
                                                   processor.published.hostTimeSigNumerator.load(),
                                                   processor.published.hostTimeSigDenominator.load());
-            const bool inForce = state.userRhythmActive.load();
-            const auto rhythm = rhythmFor (id, inForce, inForce ? state.copy() : melody::UserRhythm {},
-                                           editors::stepsPerBar (meter));
-
-            if (v.autoMelody->load() < 0.5f)
-                setParameter (processor, ParameterIds::autoMelody, 1.0f);
-
-            w.rhythmEditor.open (rhythm, editors::stepsPerBeat (meter));
-            show (w.rhythmEditor, true);
-            if (w.rhythmEditor.isShowing())
-                w.rhythmEditor.grabKeyboardFocus();
-            w.rhythmEditor.startTicking();
+            openRhythmEditor (processor, w.rhythmEditor, id == editId, editors::stepsPerBar (meter),
+                              editors::stepsPerBeat (meter));
         }
 
         if (w.rhythmListStale)

@@ -34,6 +34,15 @@ namespace stylerhythmchoices
     melody::UserRhythm rhythmFor (int command, bool userRhythmInForce, const melody::UserRhythm& inForce,
                                   int stepsPerBar);
 
+    /** Opens the style editor on a new grid (create) or the installed one (edit): installed at once, shown in
+        front without taking the focus, ticking. */
+    void openStyleEditor (ChordPlayerProcessor& processor, StyleEditor& editor, bool edit);
+
+    /** Opens the rhythm editor on a new rhythm (create, or edit while no user rhythm is in force) or the rhythm in
+        force, on the meter's steps; switches the automatic melody on; shown in front with the focus, ticking. */
+    void openRhythmEditor (ChordPlayerProcessor& processor, RhythmEditor& editor, bool edit, int stepsPerBar,
+                           int stepsPerBeat);
+
     /** The panel's side of the choices: the editors to open and what to tell the panel. */
     struct Wiring
     {

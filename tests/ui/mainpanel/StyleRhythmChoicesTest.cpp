@@ -61,6 +61,7 @@ TEST_F (Choices, RhythmEditorStepsFollowTheMeter)
         { 0, 7, 8, 14, 2 },     // from the host
         { 0, 9, 8, 18, 6 },
         { 0, 0, 0, 16, 4 },     // the host says nothing
+        { 0, 1000, 4, 32, 4 },  // an absurd host meter: the longest bar a rhythm has
     };
 
     for (const auto& c : cases)

@@ -18,6 +18,8 @@ namespace editors
         if (n < 1 || d < 1)
             return {};
 
+        // The host's numerator is outside input: no real meter has more than 32 beats to the bar.
+        n = std::min (n, 32);
         return { 4.0 * n / d, d == 8 && n % 3 == 0 ? 1.5 : 4.0 / d };
     }
 

@@ -10,7 +10,7 @@ namespace editors
     };
 
     /** The meter of "timeSig" (a row of the fixed meters from 1, clamped to the last), or at 0 the host's n/d:
-        4/4 when either is below 1, a beat of 1.5 for eighths in threes, else 4 / d. */
+        4/4 when either is below 1, the numerator held to 32, a beat of 1.5 for eighths in threes, else 4 / d. */
     Meter meterFor (int timeSig, int hostNumerator, int hostDenominator) noexcept;
 
     /** Sixteenth steps of a bar, at least 4. */
