@@ -810,6 +810,8 @@ namespace
         { "Файл", "File" },
         // A take whose writer was refused blocks says so when it is saved.
         { "Диск не успевал записывать: блоков заменено тишиной", "The disk could not keep up: blocks replaced with silence" },
+        // The style and rhythm editors say when their file could not be deleted.
+        { "Не получилось удалить файл.", "Could not delete the file." },
     };
 }
 

@@ -198,7 +198,8 @@ void ChainCommands::play()
 
 void ChainCommands::selectSlot (int slot)
 {
-    host.setSelection (slot, juce::uint32 { 1 } << (((slot % 32) + 32) % 32));
+    // No slot (a negative index) selects nothing alone; a shift by a negative count would be undefined.
+    host.setSelection (slot, slot < 0 ? 0u : juce::uint32 { 1 } << (slot % 32));
     stripChanged();
 }
 

@@ -122,7 +122,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     buildHeader();
     buttons.wire();
     menuCommands.wire();
-    combochoices::wire (*this);
+    stylerhythmchoices::wire (*this);
     instrumentChoice.wire();
     panelcaptions::updateSectionButtons (*this);
 
@@ -661,6 +661,18 @@ void MainPanel::editColour (int colourIndex, juce::Rectangle<int> anchor)
 {
     if (onSkinEdit)
         onSkinEdit (colourIndex, anchor);
+}
+
+void MainPanel::applyEdit (const std::function<void (theory::Progression&)>& edit)
+{
+    buttons.commands.applyEdit (edit);
+    repaint();
+}
+
+void MainPanel::selectSlot (int slot)
+{
+    buttons.commands.selectSlot (slot);
+    repaint();
 }
 
 bool MainPanel::isBusy() const

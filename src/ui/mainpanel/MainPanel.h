@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ChainCommands.h"
-#include "ComboChoices.h"
 #include "ControlValues.h"
 #include "FileCommands.h"
 #include "FileMenu.h"
@@ -28,6 +27,7 @@
 #include "PanelViews.h"
 #include "PlaceholderView.h"
 #include "SectionMenu.h"
+#include "StyleRhythmChoices.h"
 #include "TimerRules.h"
 
 #include <engine/engine.h>
@@ -186,8 +186,8 @@ public:
     PlaceholderView helpOverlay { "helpOverlay" };
     PlaceholderView aboutOverlay { "aboutOverlay" };
     PlaceholderView updateOverlay { "updateOverlay" };
-    PlaceholderView styleEditor { "styleEditor" };
-    PlaceholderView rhythmEditor { "rhythmEditor" };
+    StyleEditor styleEditor { processor };
+    RhythmEditor rhythmEditor { processor };
     juce::String melRhythmSignature;
     juce::StringArray melRhythmFiles;
     PlaceholderView quickGuide { "quickGuide" };
@@ -241,6 +241,12 @@ public:
     void showSectionMenu (int section);
     /** Brings the section buttons in line after a section command. */
     void refreshSectionButtons();
+    /** The edit step of the views that change the chain (the modulation view): copy out, edit, copy back, the
+        selection brought into range, the panel repainted. */
+    void applyEdit (const std::function<void (theory::Progression&)>& edit);
+    /** Selects one slot alone (the modulation view's onSelectSlot). */
+    void selectSlot (int slot);
+
     /** The section menu's bridge: opens the modulation view after the last slot, towards the key and mode. */
     std::function<void (int lastSlot, int key, int mode)> sectionMenuBridge;
 

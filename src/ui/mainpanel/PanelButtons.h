@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ChainCommands.h"
-#include "ComboChoices.h"
 
 #include <engine/engine.h>
 
@@ -42,10 +41,6 @@ public:
     std::function<juce::PopupMenu()> midiOutMenu;
     /** Builds the File menu; when empty the button builds it from the state alone. */
     std::function<juce::PopupMenu()> fileMenu;
-    /** The style combo's create (false) and edit (true) items; the style editor's owner answers them. */
-    std::function<void (bool edit)> onStyleEditor;
-    /** The melody-rhythm combo's create and edit items, with the bar the rhythm is drawn on. */
-    std::function<void (bool edit, const combochoices::RhythmMeter&)> onRhythmEditor;
     /** The File menu's and the MIDI output menu's chosen id; the panel's command handling takes it when it exists. */
     std::function<void (int)> onMenuCommand;
 

@@ -20,6 +20,10 @@ namespace timerrules
 
         std::stable_sort (files.begin(), files.end(),
                           [] (const juce::File& a, const juce::File& b) { return compareFileNames (a, b) < 0; });
+
+        // The lists number the files from 5001 and the commands start at 9001: more files would reach them.
+        if (files.size() > maximumListedFiles)
+            files.removeRange (maximumListedFiles, files.size() - maximumListedFiles);
         return files;
     }
 

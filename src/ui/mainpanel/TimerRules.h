@@ -11,7 +11,11 @@ namespace timerrules
     /** Natural order of two files' names: runs of digits by value, other characters without regard to case. */
     int compareFileNames (const juce::File& a, const juce::File& b);
 
-    /** The files matching the pattern directly in the folder, in natural order; empty for a missing folder. */
+    /** The most user files of a kind the lists offer (ids 5001 to 8999, below the create and edit commands). */
+    inline constexpr int maximumListedFiles = 3999;
+
+    /** The files matching the pattern directly in the folder, in natural order, the first maximumListedFiles of
+        them; empty for a missing folder. */
     juce::Array<juce::File> listUserFiles (const juce::File& folder, const juce::String& pattern);
 
     /** The index of the last file whose name without extension is the name, -1 when none. */

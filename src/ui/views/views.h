@@ -1,7 +1,8 @@
 #pragma once
 
 // The editing views: the chord sources, the chain strip, the bar-lock strip and the modulation view, with the
-// drag description and the previews they share.
+// drag description and the previews they share, and the overlay editors of the user style and the user melody
+// rhythm.
 #include "ChordPreview.h"
 #include "DragDescription.h"
 #include "chordsources/CadenceKeys.h"
@@ -19,3 +20,10 @@
 #include "barlock/BarLockStrip.h"
 #include "modulation/ModulationRoutes.h"
 #include "modulation/ModulateView.h"
+#include "editors/EditorMeter.h"
+#include "editors/EditorOverlayFrame.h"
+#include "editors/RhythmEditor.h"
+#include "editors/RhythmFromMelody.h"
+#include "editors/RhythmGrid.h"
+#include "editors/StyleEditor.h"
+#include "editors/StyleGrid.h"
