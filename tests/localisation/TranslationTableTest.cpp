@@ -68,7 +68,7 @@ TEST (RussianToEnglishTable, HoldsEveryRowOnceWithItsOwnText)
     const auto rows = russianToEnglishRows();
     const auto& table = russianToEnglishTable();
 
-    ASSERT_EQ (rows.size(), 802u);
+    ASSERT_EQ (rows.size(), 804u);
     EXPECT_EQ (table.size(), rows.size());
 
     std::set<std::string_view> english;
@@ -79,7 +79,7 @@ TEST (RussianToEnglishTable, HoldsEveryRowOnceWithItsOwnText)
         english.insert (row.value);
     }
 
-    EXPECT_EQ (english.size(), 788u);
+    EXPECT_EQ (english.size(), 790u);
 }
 
 TEST (RussianToEnglishTable, KnownRows)

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "AudioFrontEnd.h"
 #include "ChainCommands.h"
 #include "ControlValues.h"
 #include "FileMenu.h"
 #include "IdComboAttachment.h"
+#include "LibraryCaption.h"
+#include "LibraryMenu.h"
+#include "ListeningOverlay.h"
 #include "MainCardTabs.h"
 #include "PanelButtons.h"
 #include "PanelFace.h"
 #include "PanelLayout.h"
+#include "PanelMessage.h"
 #include "PanelMenus.h"
 #include "PanelPainter.h"
 #include "PanelPalette.h"
@@ -18,6 +23,7 @@
 #include "PanelViews.h"
 #include "PlaceholderView.h"
 #include "SectionMenu.h"
+#include "SideChainPanel.h"
 #include "TimerRules.h"
 
 #include <engine/engine.h>
@@ -213,6 +219,11 @@ public:
     /** The computer keyboard and the shortcuts; then the tick body, which reads everything above. */
     PanelKeys panelKeys { isStandalone };
     PanelTimer panelTimer { *this };
+
+    /** Files and the side-chain into the song, and the progression library; they go before everything above. */
+    AudioFrontEnd audioFrontEnd { *this };
+    SideChainPanel sideChain { *this };
+    LibraryMenu library { *this };
 
     /** Opens the section menu of button i (its right click). */
     void showSectionMenu (int section);

@@ -151,17 +151,6 @@ void PanelButtons::wire()
     p.recordButton.onClick = [this] { recorder.toggleRecording(); };
     commands.onToggleRecording = [this] { recorder.toggleRecording(); };
 
-    // The side-chain panel's one button finishes a capture early, or cancels one still waiting for the host.
-    p.sideChainButton.onClick = [&p]
-    {
-        auto& capture = p.processor.sideChainCapture;
-        const int state = capture.state.load();
-        if (state == SideChainCapture::capturing)
-            capture.stopRequest.store (true);
-        else if (state == SideChainCapture::armed)
-            capture.state.store (SideChainCapture::idle);
-    };
-
     p.autoMelodyToggle.onClick = [this, &p]
     {
         if (p.autoMelodyToggle.getToggleState())
