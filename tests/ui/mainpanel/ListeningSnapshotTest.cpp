@@ -6,7 +6,7 @@ using namespace editortest;
 // a few skins and languages are written there as PNGs to look at.
 namespace
 {
-    enum class Shot { listening, dropHint, sideChainWaiting, sideChainSilent };
+    enum class Shot { listening, dropHint, sideChainWaiting, sideChainSilent, libraryCaption };
 
     juce::Image paintChainCard (int skinIndex, int language, Shot shot)
     {
@@ -24,6 +24,16 @@ namespace
             panel.audioFrontEnd.analysisName = juce::String::fromUTF8 ("Very Long Song Title With Many Words (Live at the Old Hall, 1979 remaster)");
         else if (shot == Shot::dropHint)
             panel.audioFrontEnd.fileDragOver = true;
+        else if (shot == Shot::libraryCaption)
+        {
+            // The longest category name, on its last item.
+            const auto& categories = library::categories();
+            int longest = 0;
+            for (int c = 0; c < (int) categories.size(); ++c)
+                if (localise (categories[(size_t) c].name).length() > localise (categories[(size_t) longest].name).length())
+                    longest = c;
+            panel.library.applyMood (longest, (int) categories[(size_t) longest].items.size() - 1);
+        }
         else
         {
             capture.state = shot == Shot::sideChainWaiting ? SideChainCapture::armed : SideChainCapture::capturing;
@@ -80,10 +90,11 @@ TEST (ListeningSnapshot, TheOverlayAndTheSideChainPanelCoverTheChainCard)
 
     const juce::File out (folder);
     out.createDirectory();
-    const char* const names[] = { "listening", "drop", "sidechain-waiting", "sidechain-silent" };
+    const char* const names[] = { "listening", "drop", "sidechain-waiting", "sidechain-silent", "library" };
     for (const int skinIndex : { 0, 1, 10 })
         for (const int language : { 0, 1, 3, 6, 7 })
-            for (const auto shot : { Shot::listening, Shot::dropHint, Shot::sideChainWaiting, Shot::sideChainSilent })
+            for (const auto shot : { Shot::listening, Shot::dropHint, Shot::sideChainWaiting, Shot::sideChainSilent,
+                                     Shot::libraryCaption })
                 EXPECT_TRUE (writePng (paintChainCard (skinIndex, language, shot),
                                        out.getChildFile (juce::String (names[(int) shot]) + "-skin" + juce::String (skinIndex)
                                                          + "-lang" + juce::String (language) + ".png")));
