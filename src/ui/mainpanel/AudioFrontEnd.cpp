@@ -119,6 +119,7 @@ void AudioFrontEnd::useRegistry (audiochords::BackgroundJobs& registry)
 
 void AudioFrontEnd::chooseAudioFile()
 {
+    auto& fileChooser = panel.fileChooser;
     fileChooser = std::make_unique<juce::FileChooser> (tr ("Аудиофайл с аккордами"),
                                                        juce::File::getSpecialLocation (juce::File::userMusicDirectory),
                                                        audiochords::acceptedFilePatterns(), true);

@@ -88,6 +88,5 @@ private:
     void refreshSections();
 
     MainPanel& panel;
-    std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<audiochords::AnalysisJob> job;
 };

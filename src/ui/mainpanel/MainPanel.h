@@ -210,6 +210,8 @@ public:
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
 
     juce::Random random;
+    /** The panel's one pending file dialog: each file command replaces (and so closes) the previous one. */
+    std::unique_ptr<juce::FileChooser> fileChooser;
     PanelButtons buttons { *this };
 
     panellayout::Layout layout;

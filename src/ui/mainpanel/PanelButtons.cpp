@@ -86,6 +86,7 @@ void PanelButtons::chooseSavePreset()
     presets::preparePresetsFolder();
     const auto proposed = presets::presetsFolder().getChildFile (localise (presets::commandTexts::defaultPresetName().toRawUTF8())
                                                                  + ".vstpreset");
+    auto& chooser = panel.fileChooser;
     chooser = std::make_unique<juce::FileChooser> (localise (presets::commandTexts::saveTitle().toRawUTF8()), proposed,
                                                    presets::commandTexts::filePattern);
     juce::WeakReference<MainPanel> weak (&panel);
