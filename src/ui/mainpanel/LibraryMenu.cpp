@@ -307,7 +307,10 @@ void LibraryMenu::applyMood (int category, int item)
     panel.buttons.openPresetFile.clear();
 
     auto& processor = panel.processor;
-    const auto state = menuState();
+    const auto& values = processor.parameters;
+    librarymenu::MenuState state;
+    state.key = juce::roundToInt (values.getRawParameterValue (ParameterIds::key)->load());
+    state.mode = juce::roundToInt (values.getRawParameterValue (ParameterIds::mode)->load());
     const auto& libraryItem = categories[(size_t) category].items[(size_t) item];
     const auto placement = librarymenu::place (libraryItem, state.key, state.mode, processor.moodSetsMode);
 
