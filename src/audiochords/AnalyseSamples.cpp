@@ -16,11 +16,23 @@
 namespace audiochords
 {
 
-Result analyseSamples (std::vector<float> samples, double sampleRate, const Hints& hints, int unused)
+Result analyseSamples (std::vector<float> samples, double sampleRate, const Hints& hints, int unused,
+                       const std::atomic<bool>* cancelled)
 {
     juce::ignoreUnused (unused);
 
     Result result;
+
+    // Polled between the stages, which each take a fraction of the whole, so an unloading module waits little.
+    const auto stopped = [cancelled, &result]
+    {
+        if (cancelled == nullptr || ! cancelled->load (std::memory_order_relaxed))
+            return false;
+
+        result = Result {};
+        result.error = errors::cancelled;
+        return true;
+    };
 
     // A rate that is not a positive number cannot place a single frame in time; the jobs never pass one, but the
     // record must not pretend to have analysed it.
@@ -36,7 +48,12 @@ Result analyseSamples (std::vector<float> samples, double sampleRate, const Hint
         return result;
     }
 
+    if (stopped())
+        return result;
+
     const auto front = runFrontEnd (samples, sampleRate);
+    if (stopped())
+        return result;
     const double duration = (double) front.sampleCount / sampleRate;
 
     const auto tokens = nameTokens (hints.name);
@@ -51,6 +68,8 @@ Result analyseSamples (std::vector<float> samples, double sampleRate, const Hint
     sources.resultTempo = result.tempo;
 
     const auto beatTimes = trackBeats (front.onset, sampleRate, duration, sources);
+    if (stopped())
+        return result;
     const auto beats = beatChroma (beatTimes, front.chroma);
 
     if (beats.silent)
@@ -73,6 +92,9 @@ Result analyseSamples (std::vector<float> samples, double sampleRate, const Hint
     // A hint that is no usable number (a MIDI tempo read as infinite) gives no downbeat bonus.
     const auto decoding = decodeChords (score, first, n, beatTimes, hints.tempoKnown && isUsableTempo (hints.tempo),
                                         hints.tempo);
+
+    if (stopped())
+        return result;
 
     // A key written in the name replaces the audio estimate only now, after the first decoding took its scale.
     const bool keyFromTheName = keyFromName (tokens, result);

@@ -11,12 +11,12 @@
 namespace audiochords
 {
 
-Result analyseFile (const juce::File& file)
+Result analyseFile (const juce::File& file, const std::atomic<bool>* cancelled)
 {
     if (isMidiFile (file))
         return analyseMidiFile (file);
 
-    auto decoded = decodeAudioFile (file);
+    auto decoded = decodeAudioFile (file, cancelled);
     if (! decoded.ok())
     {
         Result failed;
@@ -26,15 +26,16 @@ Result analyseFile (const juce::File& file)
 
     Hints hints;
     hints.name = file.getFileNameWithoutExtension();
-    return analyseSamples (std::move (decoded.samples), decoded.sampleRate, hints);
+    return analyseSamples (std::move (decoded.samples), decoded.sampleRate, hints, 0, cancelled);
 }
 
-Result analyseCapture (std::vector<float> samples, double captureRate, double hostTempo)
+Result analyseCapture (std::vector<float> samples, double captureRate, double hostTempo,
+                       const std::atomic<bool>* cancelled)
 {
     Hints hints;
     hints.tempo = hostTempo;
     hints.tempoKnown = true;
-    return analyseSamples (std::move (samples), captureRate, hints);
+    return analyseSamples (std::move (samples), captureRate, hints, 0, cancelled);
 }
 
 //==============================================================================
@@ -55,7 +56,7 @@ AnalysisJob::~AnalysisJob()
 
 bool AnalysisJob::analyseFile (const juce::File& file)
 {
-    return launch ([file] (const BackgroundJobs::CancelFlag&) { return audiochords::analyseFile (file); },
+    return launch ([file] (const BackgroundJobs::CancelFlag& cancelled) { return audiochords::analyseFile (file, &cancelled); },
                    file.getFullPathName());
 }
 
@@ -64,9 +65,9 @@ bool AnalysisJob::analyseCapture (std::shared_ptr<std::vector<float>> samples, d
     if (samples == nullptr)
         return false;
 
-    return launch ([samples, captureRate, hostTempo] (const BackgroundJobs::CancelFlag&)
+    return launch ([samples, captureRate, hostTempo] (const BackgroundJobs::CancelFlag& cancelled)
     {
-        return audiochords::analyseCapture (std::move (*samples), captureRate, hostTempo);
+        return audiochords::analyseCapture (std::move (*samples), captureRate, hostTempo, &cancelled);
     }, {});
 }
 

@@ -14,10 +14,11 @@ namespace audiochords
 
 /** The whole file job: a Standard MIDI File (by its extension, in any case) through the MIDI path, any other
     file decoded and analysed with the file name as the only hint. [any thread] */
-Result analyseFile (const juce::File& file);
+Result analyseFile (const juce::File& file, const std::atomic<bool>* cancelled = nullptr);
 
 /** The side-chain job: the captured samples at the capture rate with the host tempo as the hint. */
-Result analyseCapture (std::vector<float> samples, double captureRate, double hostTempo);
+Result analyseCapture (std::vector<float> samples, double captureRate, double hostTempo,
+                       const std::atomic<bool>* cancelled = nullptr);
 
 /** Starts analyses on background threads for one receiver (the main panel owns one) and hands each finished
     result back on the message thread. The receiver's callback is held by this object: once it is destroyed, a

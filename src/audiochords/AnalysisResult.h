@@ -19,6 +19,7 @@ namespace errors
     inline constexpr const char* noChords = "chords"; // the chain came out empty
     inline constexpr const char* format = "format";   // the file cannot be opened or read
     inline constexpr const char* empty = "empty";     // the MIDI file has no pitched note
+    inline constexpr const char* cancelled = "cancelled"; // the job was told to stop before it finished
 }
 
 /** The outcome of one analysis: a plain value, copied whole. A failed record keeps the defaults apart from error

@@ -83,7 +83,7 @@ std::optional<size_t> findFirstFrameSync (const uint8_t* data, size_t size) noex
     return std::nullopt;
 }
 
-DecodedAudio decodeAudioFile (const juce::File& file)
+DecodedAudio decodeAudioFile (const juce::File& file, const std::atomic<bool>* cancelled)
 {
     const auto formats = makeAudioFormats();
     auto reader = openWithFormats (file, formats);
@@ -134,6 +134,9 @@ DecodedAudio decodeAudioFile (const juce::File& file)
 
     for (juce::int64 position = 0; position < count; position += blockSize)
     {
+        if (cancelled != nullptr && cancelled->load (std::memory_order_relaxed))
+            return failed (errors::cancelled);
+
         const int length = (int) std::min<juce::int64> (blockSize, count - position);
 
         reader->read (&buffer, 0, length, position, true, channels > 1);

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,8 +22,9 @@ struct DecodedAudio
     bool ok() const noexcept { return error.isEmpty(); }
 };
 
-/** Reads an audio file for the analysis. Called on a job's thread; reads only the file. */
-DecodedAudio decodeAudioFile (const juce::File& file);
+/** Reads an audio file for the analysis. Called on a job's thread; reads only the file. A raised cancel flag,
+    polled between blocks, ends the reading with errors::cancelled. */
+DecodedAudio decodeAudioFile (const juce::File& file, const std::atomic<bool>* cancelled = nullptr);
 
 /** The decimation factor for a file rate: the nearest whole multiple of 11,025 Hz, halves to even, at least 1. */
 int decimationFactor (double sampleRate) noexcept;

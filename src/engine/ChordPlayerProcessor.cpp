@@ -201,6 +201,7 @@ void ChordPlayerProcessor::prepareToPlay (double newSampleRate, int maximumBlock
     bassSynth.allNotesOff (0, false);
 
     hostedPlugin.prepare (newSampleRate, maximumBlockSize);
+    sideChainCapture.prepare (maximumBlockSize);
 
     chordBassSynth.setCurrentPlaybackSampleRate (newSampleRate);
     chordBassSynth.allNotesOff (0, false);

@@ -15,8 +15,13 @@ bool SideChainCapture::arm (double sampleRate, int maximumBlockSize)
 
     factor = factorFor (sampleRate);
     rate = sampleRate / factor;
-    samples.assign ((size_t) juce::jmax (1, (int) (rate * maxSeconds)), 0.0f);
-    mono.assign ((size_t) juce::jmax (2 * maximumBlockSize, 8192), 0.0f);
+    capacity = juce::jlimit (1, maxCapacity, (int) (rate * maxSeconds));
+
+    if (samples.empty())
+        samples.assign ((size_t) maxCapacity, 0.0f);
+    if (mono.empty())
+        mono.assign ((size_t) juce::jmax (2 * maximumBlockSize, minMonoSize), 0.0f);
+
     captured = 0;
     barsCaptured = 0;
     stopRequest = false;
@@ -24,10 +29,17 @@ bool SideChainCapture::arm (double sampleRate, int maximumBlockSize)
     return true;
 }
 
-void SideChainCapture::cancel() noexcept
+void SideChainCapture::prepare (int maximumBlockSize)
+{
+    const auto wanted = (size_t) juce::jmax (2 * maximumBlockSize, minMonoSize);
+    if (mono.size() < wanted)
+        mono.assign (wanted, 0.0f);
+}
+
+bool SideChainCapture::cancel() noexcept
 {
     auto expected = (int) armed;
-    state.compare_exchange_strong (expected, idle);
+    return state.compare_exchange_strong (expected, idle);
 }
 
 void SideChainCapture::finish() noexcept
@@ -41,12 +53,13 @@ bool SideChainCapture::takeResult (Result& result)
     if (state.load() != done)
         return false;
 
-    const auto count = juce::jlimit (0, (int) samples.size(), captured.load());
+    const auto count = juce::jlimit (0, capacity, captured.load());
     result.samples.assign (samples.begin(), samples.begin() + count);
     result.rate = rate;
     result.tempo = tempo;
-    state = idle;
-    return true;
+
+    auto expected = (int) done;
+    return state.compare_exchange_strong (expected, idle);
 }
 
 void SideChainCapture::mixInput (const juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept
@@ -82,7 +95,8 @@ void SideChainCapture::mixInput (const juce::AudioBuffer<float>& buffer, int num
 
 void SideChainCapture::stop() noexcept
 {
-    state = captured.load() > (int) (rate * 0.5) ? done : idle;
+    auto expected = (int) capturing;
+    state.compare_exchange_strong (expected, captured.load() > (int) (rate * 0.5) ? done : idle);
 }
 
 void SideChainCapture::update (const BlockTiming& timing) noexcept
@@ -119,12 +133,16 @@ void SideChainCapture::update (const BlockTiming& timing) noexcept
         if (next >= timing.position + timing.blockLength)
             return;
 
+        // The interface may have cancelled since the state was read: then this block leaves it idle.
+        auto expected = (int) armed;
+        if (! state.compare_exchange_strong (expected, capturing))
+            return;
+
         startPosition = next;
         tempo = timing.tempo;
         captured = 0;
         accumulatedCount = 0;
         accumulatedSum = 0.0f;
-        state = capturing;
         now = capturing;
 
         if (timing.quartersPerSample > 0.0)
@@ -138,7 +156,6 @@ void SideChainCapture::update (const BlockTiming& timing) noexcept
         return;
     }
 
-    const auto capacity = (int) samples.size();
     auto count = captured.load();
 
     for (int i = offset; i < monoSamples && count < capacity; ++i)

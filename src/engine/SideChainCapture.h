@@ -9,8 +9,12 @@
     the first bar line of a playing host, mixed to mono and decimated by a running average to about 11,025
     samples per second, for barsWanted bars or at most 90 seconds.
 
-    The interface writes the vectors, factor and rate only in states idle and done, before it stores armed; the
-    audio thread touches them only while armed or capturing; the interface reads samples only once done. */
+    The interface writes the factor, rate and capacity only in states idle and done, before it stores armed; the
+    audio thread touches them only while armed or capturing; the interface reads samples only once done. Every
+    change of state that both sides make is a compare-exchange from the state the changer saw, so a cancel and
+    the audio thread's start at a bar line cannot overwrite each other. The buffers are allocated once, at their
+    largest, on the first arming: a block of a capture cancelled a moment ago may still be writing the mono mix
+    when the next arming runs, so arming never resizes them. */
 struct SideChainCapture
 {
     enum State
@@ -23,6 +27,10 @@ struct SideChainCapture
 
     static constexpr double targetRate = 11025.0;
     static constexpr double maxSeconds = 90.0;
+    /** The highest reduced rate any sample rate gives (the rate over the rounded factor stays below 1.5 times
+        the target), so one buffer of this many samples holds 90 seconds at every rate. */
+    static constexpr int maxCapacity = (int) (targetRate * 1.5 * maxSeconds) + 1;
+    static constexpr int minMonoSize = 8192;
 
     /** [any thread] */
     std::atomic<int> state { idle };
@@ -32,8 +40,9 @@ struct SideChainCapture
     double rate = targetRate;
     double tempo = 120.0;
     double startPosition = 0.0;
-    /** The captured signal; its size is the capacity. */
+    /** The captured signal, allocated once at maxCapacity; capacity of it are used at the current rate. */
     std::vector<float> samples;
+    int capacity = 0;
     /** [audio thread writes, any thread reads] */
     std::atomic<int> captured { 0 };
     int accumulatedCount = 0;
@@ -52,11 +61,15 @@ struct SideChainCapture
     /** The decimation factor for a sample rate: the rate over 11,025 rounded, at least 1. */
     static int factorFor (double sampleRate) noexcept;
 
-    /** [message thread] Sizes the buffers and arms; false (nothing changed) while armed or capturing. */
+    /** [message thread] Sets the rate and arms (allocating the buffers on the first arming); false (nothing
+        changed) while armed or capturing. */
     bool arm (double sampleRate, int maximumBlockSize);
 
-    /** [message thread] Armed → idle. */
-    void cancel() noexcept;
+    /** [message thread, while no block runs: prepareToPlay] Grows the mono mix for a larger block size. */
+    void prepare (int maximumBlockSize);
+
+    /** [message thread] Armed → idle; false when the audio thread started the capture first. */
+    bool cancel() noexcept;
 
     /** [message thread] Asks the audio thread to end a running capture. */
     void finish() noexcept;

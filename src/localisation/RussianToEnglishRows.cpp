@@ -437,6 +437,8 @@ namespace
         { "Жанры", "Genres" },
         { "аккорда", "chords" },
         { "аккордов", "chords" },
+        { "аккорд", "chord" },
+        { "Не получилось запустить распознавание. Попробуй ещё раз.", "Could not start the analysis. Please try again." },
         { "Аккордеон", "Accordion" },
         { "Как в стиле", "As in the style" },
         { "Рисунок баса", "Bass pattern" },

@@ -130,3 +130,23 @@ TEST (AnalysisJob, AJobThatCannotStartSaysSoAndKeepsTheCapture)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (called);
 }
+
+TEST (AnalysisJob, ARaisedCancelFlagStopsTheDecodingAndTheAnalysis)
+{
+    const auto song = juce::File (QUORVELLE_TEST_DATA).getChildFile ("audiochords/song_one.wav");
+    ASSERT_TRUE (song.existsAsFile());
+
+    std::atomic<bool> cancelled { true };
+    EXPECT_EQ (audiochords::decodeAudioFile (song, &cancelled).error, audiochords::errors::cancelled);
+    EXPECT_EQ (audiochords::analyseFile (song, &cancelled).error, audiochords::errors::cancelled);
+
+    std::vector<float> samples ((size_t) (11025 * 4), 0.1f);
+    const auto stopped = audiochords::analyseCapture (samples, 11025.0, 120.0, &cancelled);
+    EXPECT_FALSE (stopped.ok);
+    EXPECT_EQ (stopped.error, audiochords::errors::cancelled);
+
+    // A flag that stays down changes nothing.
+    cancelled = false;
+    EXPECT_TRUE (audiochords::decodeAudioFile (song, &cancelled).ok());
+    EXPECT_EQ (audiochords::analyseFile (song, &cancelled).error, audiochords::analyseFile (song).error);
+}

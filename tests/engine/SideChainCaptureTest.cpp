@@ -1,4 +1,6 @@
 #include "LiveInputRig.h"
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ TEST (SideChainCapture, DecimationFactorAndRateFollowTheSampleRate)
         ASSERT_TRUE (capture.arm (c.sampleRate, 512));
         EXPECT_EQ (capture.factor, c.factor);
         EXPECT_NEAR (capture.rate, c.rate, 0.005);
-        EXPECT_EQ (capture.samples.size(), (size_t) (capture.rate * 90.0));
+        EXPECT_EQ (capture.capacity, (int) (capture.rate * 90.0));
         EXPECT_EQ (capture.mono.size(), 8192u);
         EXPECT_FALSE (capture.arm (c.sampleRate, 512));
     }
@@ -154,4 +156,93 @@ TEST (SideChainCapture, HostStartingAtBarThreeAndAHalfStartsAtTheExactSampleOfBa
     EXPECT_EQ (capture.samples[0], 1.5f);      // the mean of samples 0..3 after the bar line
     EXPECT_EQ (capture.samples[1], 5.5f);
     EXPECT_GT (capture.level.load(), 1000.0f);
+}
+
+TEST (SideChainCapture, ArmingAgainNeverMovesTheBuffers)
+{
+    // A block of a capture cancelled a moment ago may still be writing the mono mix when the next arming runs.
+    SideChainCapture capture;
+    ASSERT_TRUE (capture.arm (8000.0, 512));
+    const auto* samples = capture.samples.data();
+    const auto* mono = capture.mono.data();
+    EXPECT_EQ (capture.capacity, 8000 * 90);
+
+    for (const double rate : { 96000.0, 16537.0, 44100.0, 192000.0 })
+    {
+        SCOPED_TRACE (rate);
+        ASSERT_TRUE (capture.cancel());
+        ASSERT_TRUE (capture.arm (rate, 4096));
+        EXPECT_EQ (capture.samples.data(), samples);
+        EXPECT_EQ (capture.mono.data(), mono);
+        EXPECT_LE (capture.capacity, (int) capture.samples.size());
+        EXPECT_EQ (capture.capacity, (int) (capture.rate * 90.0));
+    }
+
+    // Only a prepare, when no block runs, grows the mono mix for a larger block.
+    capture.cancel();
+    capture.prepare (16384);
+    EXPECT_EQ (capture.mono.size(), 32768u);
+}
+
+TEST (SideChainCapture, ACancelAndTheStartAtABarLineNeverOverwriteEachOther)
+{
+    // The audio thread plays blocks that each hold a bar line; the interface arms and cancels as fast as it
+    // can. Whoever moves the state first wins: a cancel that succeeded is never undone by the start, and a
+    // start that came first is never turned back to idle by a cancel.
+    SideChainCapture capture;
+    capture.arm (48000.0, 480);
+    capture.cancel();
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> input (2, 480);
+        input.clear();
+        while (running.load())
+        {
+            capture.mixInput (input, 2);
+            capture.update (timingAt (7.99, 480));   // the bar line at quarter 8 falls inside every block
+            blocks.fetch_add (1);
+        }
+    });
+
+    const auto waitForBlocks = [&blocks] (int count)
+    {
+        const auto target = blocks.load() + count;
+        while (blocks.load() < target)
+            std::this_thread::yield();
+    };
+
+    int cancelled = 0, started = 0;
+    for (int round = 0; round < 20000; ++round)
+    {
+        if (capture.state.load() == SideChainCapture::capturing)
+        {
+            capture.finish();
+            waitForBlocks (3);
+        }
+        if (capture.state.load() == SideChainCapture::done)
+        {
+            SideChainCapture::Result result;
+            capture.takeResult (result);
+        }
+
+        ASSERT_TRUE (capture.arm (48000.0, 480)) << capture.state.load();
+        if (capture.cancel())
+        {
+            ++cancelled;
+            waitForBlocks (2);
+            ASSERT_EQ (capture.state.load(), SideChainCapture::idle) << round;
+        }
+        else
+        {
+            ++started;
+            ASSERT_NE (capture.state.load(), SideChainCapture::idle) << round;
+        }
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_EQ (cancelled + started, 20000);
 }

@@ -128,7 +128,7 @@ TEST (LanguageTables, EveryRowFollowsTheFormRules)
 TEST (LanguageTables, EveryTableHoldsExactlyTheExpectedKeys)
 {
     const auto keys = expectedKeys();
-    ASSERT_EQ (keys.size(), 819u);
+    ASSERT_EQ (keys.size(), 821u);
 
     for (int language = firstTableLanguage; language <= lastTableLanguage; ++language)
     {

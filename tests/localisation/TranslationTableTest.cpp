@@ -68,7 +68,7 @@ TEST (RussianToEnglishTable, HoldsEveryRowOnceWithItsOwnText)
     const auto rows = russianToEnglishRows();
     const auto& table = russianToEnglishTable();
 
-    ASSERT_EQ (rows.size(), 803u);
+    ASSERT_EQ (rows.size(), 805u);
     EXPECT_EQ (table.size(), rows.size());
 
     std::set<std::string_view> english;
@@ -79,7 +79,7 @@ TEST (RussianToEnglishTable, HoldsEveryRowOnceWithItsOwnText)
         english.insert (row.value);
     }
 
-    EXPECT_EQ (english.size(), 789u);
+    EXPECT_EQ (english.size(), 791u);
 }
 
 TEST (RussianToEnglishTable, KnownRows)

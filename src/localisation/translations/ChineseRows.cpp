@@ -224,6 +224,8 @@ namespace
         { "circle of\nfifths", "五度圈" },
         { "bass", "贝斯" },
         { "chords", "和弦" },
+        { "chord", "和弦" },
+        { "Could not start the analysis. Please try again.", "无法开始分析，请再试一次。" },
         { "melody", "旋律" },
         { "rest", "休止" },
         { " bar", " 小节" },

@@ -224,6 +224,8 @@ namespace
         { "circle of\nfifths", "cycle des\nquintes" },
         { "bass", "basse" },
         { "chords", "accords" },
+        { "chord", "accord" },
+        { "Could not start the analysis. Please try again.", "Impossible de lancer l'analyse. Réessaie." },
         { "melody", "mélodie" },
         { "rest", "silence" },
         { " bar", " mes." },

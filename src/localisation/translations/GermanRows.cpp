@@ -224,6 +224,8 @@ namespace
         { "circle of\nfifths", "Quinten-\nzirkel" },
         { "bass", "Bass" },
         { "chords", "Akkorde" },
+        { "chord", "Akkord" },
+        { "Could not start the analysis. Please try again.", "Die Analyse konnte nicht gestartet werden. Versuch es noch einmal." },
         { "melody", "Melodie" },
         { "rest", "Pause" },
         { " bar", " Takt" },

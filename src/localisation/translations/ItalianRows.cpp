@@ -224,6 +224,8 @@ namespace
         { "circle of\nfifths", "circolo delle\nquinte" },
         { "bass", "basso" },
         { "chords", "accordi" },
+        { "chord", "accordo" },
+        { "Could not start the analysis. Please try again.", "Impossibile avviare l'analisi. Riprova." },
         { "melody", "melodia" },
         { "rest", "pausa" },
         { " bar", " batt." },

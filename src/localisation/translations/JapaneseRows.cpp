@@ -224,6 +224,8 @@ namespace
         { "circle of\nfifths", "五度圏" },
         { "bass", "ベース" },
         { "chords", "コード" },
+        { "chord", "コード" },
+        { "Could not start the analysis. Please try again.", "解析を開始できませんでした。もう一度試してください。" },
         { "melody", "メロディ" },
         { "rest", "休符" },
         { " bar", " 小節" },

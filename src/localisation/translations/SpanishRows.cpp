@@ -224,6 +224,8 @@ namespace
         { "circle of\nfifths", "círculo de\nquintas" },
         { "bass", "bajo" },
         { "chords", "acordes" },
+        { "chord", "acorde" },
+        { "Could not start the analysis. Please try again.", "No se pudo iniciar el análisis. Inténtalo de nuevo." },
         { "melody", "melodía" },
         { "rest", "silencio" },
         { " bar", " compás" },

@@ -18,6 +18,8 @@ FileCommands::FileCommands (MainPanel& panelToUse) : panel (panelToUse)
 {
     choose = [this] (const Request& request, std::function<void (const juce::File&)> done)
     {
+        // One pending dialog for the whole panel: a new one replaces (and so closes) the previous one.
+        auto& chooser = panel.fileChooser;
         chooser = std::make_unique<juce::FileChooser> (request.title, request.initialFile, request.pattern);
         const int flags = request.save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                              | juce::FileBrowserComponent::warnAboutOverwriting

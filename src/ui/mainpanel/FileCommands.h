@@ -47,5 +47,4 @@ private:
     void launch (const Request& request, std::function<void (MainPanel&, const juce::File&)> done);
 
     MainPanel& panel;
-    std::unique_ptr<juce::FileChooser> chooser;
 };

@@ -125,6 +125,8 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     stylerhythmchoices::wire (*this);
     instrumentChoice.wire();
     panelcaptions::updateSectionButtons (*this);
+    sideChain.wire();
+    library.wire();
 
     setSize (panellayout::canvasWidth, 860);
     showView (panelface::viewIndex (processor));
@@ -457,10 +459,6 @@ void MainPanel::buildCardButtons()
                "Играть аккорды (и бас «как у аккордов») другим синтезатором", true);
     addButton (windowButton, tr ("Окно"), nullptr, false);
 
-    sideChainPanel.painter = [] (juce::Graphics& g, juce::Rectangle<int> area)
-    {
-        drawPanel (g, area.toFloat(), skin::palette.cardRadius, skin::palette.surface, skin::palette.accent, 1.5f);
-    };
     sideChainPanel.addAndMakeVisible (sideChainButton);
     addChildComponent (sideChainPanel);
 
@@ -872,8 +870,8 @@ void MainPanel::resized()
     melComplexitySlider.setBounds (l.melComplexitySlider);
     barLockStrip.setBounds (l.barLockStrip);
 
-    sideChainPanel.setBounds (l.progressionView.reduced (200, 10));
-    sideChainButton.setBounds (sideChainPanel.getLocalBounds().removeFromRight (220).reduced (8));
+    sideChainPanel.setBounds (chainCardBox);
+    sideChainButton.setBounds (sideChainPanel.getWidth() / 2 - 110, sideChainPanel.getHeight() - 42, 220, 30);
 }
 
 //==============================================================================
@@ -893,7 +891,10 @@ void MainPanel::paint (juce::Graphics& g)
     panelpainter::paintPanel (g, layout, PanelPalette::current(), state);
 }
 
-void MainPanel::paintOverChildren (juce::Graphics&) {}
+void MainPanel::paintOverChildren (juce::Graphics& g)
+{
+    listeningoverlay::paint (g, chainCardBox, audioFrontEnd.analysisName, audioFrontEnd.fileDragOver);
+}
 
 void MainPanel::mouseMove (const juce::MouseEvent& e)
 {
@@ -977,10 +978,10 @@ void MainPanel::showSectionMenu (int section)
         });
 }
 
-bool MainPanel::isInterestedInFileDrag (const juce::StringArray&) { return false; }
-void MainPanel::fileDragEnter (const juce::StringArray&, int, int) {}
-void MainPanel::fileDragExit (const juce::StringArray&) {}
-void MainPanel::filesDropped (const juce::StringArray&, int, int) {}
+bool MainPanel::isInterestedInFileDrag (const juce::StringArray& files) { return audioFrontEnd.isInterestedInFileDrag (files); }
+void MainPanel::fileDragEnter (const juce::StringArray&, int, int) { audioFrontEnd.fileDragEnter(); }
+void MainPanel::fileDragExit (const juce::StringArray&) { audioFrontEnd.fileDragExit(); }
+void MainPanel::filesDropped (const juce::StringArray& files, int, int) { audioFrontEnd.filesDropped (files); }
 
 void MainPanel::timerCallback()
 {

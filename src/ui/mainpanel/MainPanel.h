@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFrontEnd.h"
 #include "ChainCommands.h"
 #include "ControlValues.h"
 #include "FileCommands.h"
@@ -9,6 +10,9 @@
 #include "IdComboAttachment.h"
 #include "InstrumentChoice.h"
 #include "InstrumentMenu.h"
+#include "LibraryCaption.h"
+#include "LibraryMenu.h"
+#include "ListeningOverlay.h"
 #include "MainCardTabs.h"
 #include "MenuCommands.h"
 #include "MidiOutMenu.h"
@@ -16,6 +20,7 @@
 #include "PanelButtons.h"
 #include "PanelFace.h"
 #include "PanelLayout.h"
+#include "PanelMessage.h"
 #include "PanelMenus.h"
 #include "PanelModulation.h"
 #include "PanelPainter.h"
@@ -28,6 +33,7 @@
 #include "PlaceholderView.h"
 #include "SectionMenu.h"
 #include "StyleRhythmChoices.h"
+#include "SideChainPanel.h"
 #include "TimerRules.h"
 
 #include <engine/engine.h>
@@ -214,6 +220,8 @@ public:
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
 
     juce::Random random;
+    /** The panel's one pending file dialog: each file command replaces (and so closes) the previous one. */
+    std::unique_ptr<juce::FileChooser> fileChooser;
     PanelButtons buttons { *this };
     /** The hosted instrument: its menu, its window, the plug-in scan and the instrument button's caption. */
     InstrumentChoice instrumentChoice { *this };
@@ -236,6 +244,10 @@ public:
     juce::PopupMenu midiOutMenu() { return menuCommands.midiOutMenu(); }
     /** [message thread] Opens the score's save dialog: 1 PNG, 2 PDF, anything else MIDI. */
     void saveScore (int choice) { fileCommands.saveScore (choice); }
+    /** Files and the side-chain into the song, and the progression library; they go before everything above. */
+    AudioFrontEnd audioFrontEnd { *this };
+    SideChainPanel sideChain { *this };
+    LibraryMenu library { *this };
 
     /** Opens the section menu of button i (its right click). */
     void showSectionMenu (int section);

@@ -84,6 +84,7 @@ void PanelButtons::chooseSavePreset()
     presets::preparePresetsFolder();
     const auto proposed = presets::presetsFolder().getChildFile (localise (presets::commandTexts::defaultPresetName().toRawUTF8())
                                                                  + ".vstpreset");
+    auto& chooser = panel.fileChooser;
     chooser = std::make_unique<juce::FileChooser> (localise (presets::commandTexts::saveTitle().toRawUTF8()), proposed,
                                                    presets::commandTexts::filePattern);
     juce::WeakReference<MainPanel> weak (&panel);
@@ -148,17 +149,6 @@ void PanelButtons::wire()
     p.saveAsNewButton.onClick = [this] { chooseSavePreset(); };
     p.recordButton.onClick = [this] { recorder.toggleRecording(); };
     commands.onToggleRecording = [this] { recorder.toggleRecording(); };
-
-    // The side-chain panel's one button finishes a capture early, or cancels one still waiting for the host.
-    p.sideChainButton.onClick = [&p]
-    {
-        auto& capture = p.processor.sideChainCapture;
-        const int state = capture.state.load();
-        if (state == SideChainCapture::capturing)
-            capture.stopRequest.store (true);
-        else if (state == SideChainCapture::armed)
-            capture.state.store (SideChainCapture::idle);
-    };
 
     // The toggle's binding sets "autoMelody"; recording the melody into the DAW stays the user's own switch.
 

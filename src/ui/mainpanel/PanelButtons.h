@@ -63,5 +63,4 @@ private:
     float parameter (const char* id, float fallback) const;
 
     MainPanel& panel;
-    std::unique_ptr<juce::FileChooser> chooser;
 };
