@@ -84,9 +84,10 @@ ChordPlayerProcessor::ChordPlayerProcessor()
                                       [this] { return soundRowFor (2); } });
     drumBank->addProvider (this, [this] { return drumKitWanted(); });
 
+    // The melody is composed from the chain, so an offline render started at once has it from its first block.
+    setDefaultChain();
     refreshMelody();
     startTimer (melodyTimerMs);
-    setDefaultChain();
 
     for (auto& channel : correctedPitch)
         channel.fill (-1);
