@@ -21,9 +21,13 @@ namespace
     /** The instrument row of the analog engine whose preset costs the most per voice (preset 2). */
     constexpr int heaviestAnalogRow = 27;
 
-    /** Times whole blocks of the prepared processor; "budgetPercent" is the share of the block's real time. */
-    void timeBlocks (benchmark::State& state, ChordPlayerProcessor& processor, RunningPlayHead& playHead)
+    /** Times whole blocks of the prepared processor; "budgetPercent" is the share of the block's real time.
+        Returns the loudest sample of all the blocks.
+    */
+    float timeBlocks (benchmark::State& state, ChordPlayerProcessor& processor, RunningPlayHead& playHead)
     {
+        float peak = 0.0f;
+
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
@@ -35,12 +39,14 @@ namespace
             processor.processBlock (buffer, midi);
             playHead.samplePosition += blockSize;
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            peak = juce::jmax (peak, buffer.getMagnitude (0, blockSize));
         }
         const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
 
         const auto iterations = (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
         state.counters["budgetPercent"] = elapsed / iterations / (blockSize / sampleRate) * 100.0;
         processor.setPlayHead (nullptr);
+        return peak;
     }
 
     void prepare (ChordPlayerProcessor& processor, RunningPlayHead& playHead)
@@ -51,21 +57,25 @@ namespace
     }
 
     // The default song as a musician first hears it: default parameters, the default chain, the host playing.
-    // The chord instrument's samples are awaited for a few seconds (its stand-in engine plays without them).
+    // The chord instrument's samples are awaited (its stand-in engine plays without them); a run without them, or
+    // one that measured silence, is no measurement of the song and fails.
     void defaultSongBlock (benchmark::State& state)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         ChordPlayerProcessor processor;
 
-        for (int wait = 0; wait < 100 && internals (processor).sampleBank->slot (processor.soundRowFor (0)) == nullptr; ++wait)
-            juce::Thread::sleep (50);
-
-        const auto sampled = internals (processor).sampleBank->slot (processor.soundRowFor (0)) != nullptr;
-        state.SetLabel (sampled ? "sampled chords" : "stand-in chords");
+        const auto sampled = internals (processor).sampleBank->waitFor (processor.soundRowFor (0), 30000);
 
         RunningPlayHead playHead;
         prepare (processor, playHead);
-        timeBlocks (state, processor, playHead);
+        const auto peak = timeBlocks (state, processor, playHead);
+
+        if (! sampled)
+            state.SkipWithError ("the chord instrument's samples were not loaded (build quorvelle_samples)");
+        else if (peak < 1.0e-4f)
+            state.SkipWithError ("the default song measured silence");
+        else
+            state.SetLabel ("sampled chords");
     }
 
     // The heaviest load: all 40 chord voices held on the heaviest analog preset, a held bass and melody note on

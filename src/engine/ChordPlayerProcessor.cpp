@@ -397,6 +397,9 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     juce::ScopedNoDenormals noDenormals;
     const auto numSamples = buffer.getNumSamples();
 
+    if (isNonRealtime())
+        awaitSoundsOffline();
+
     mixSideChain (buffer);
 
     if (! buffer.hasBeenCleared())

@@ -529,6 +529,10 @@ private:
     synth::Synthesiser bassSynth;
     synth::Synthesiser chordBassSynth;
     bool bassOnChordSound = true;
+    /** [audio thread] The instrument rows (bit per row) and kits whose loads an offline render has stopped
+        waiting for: a load that outlasted the wait is not waited for again, so a render never stalls twice. */
+    juce::uint64 offlineRowsGivenUp = 0;
+    juce::uint32 offlineKitsGivenUp = 0;
     juce::MidiBuffer chordMidi;
     juce::MidiBuffer bassMidi;
     juce::MidiBuffer pluginMidi;
@@ -705,6 +709,7 @@ private:
     theory::KeyInForce keyAtSelection();
     void addVoices (juce::Synthesiser&, int count, const std::atomic<float>* sound, int rowOffset);
     void setDefaultChain();
+    void awaitSoundsOffline();
     void readPreferences();
     void timerCallback() override;
     void restoreMidiOutDevices();

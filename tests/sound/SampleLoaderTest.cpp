@@ -252,6 +252,30 @@ TEST (SampleBank, TwoOwnersWantingOneRowLoadItOnce)
     bank.removeProviders (&second);
 }
 
+// An offline render blocks on the bank until the rows it needs are there: the wait ends with the publication,
+// at once for a row that has no samples, and at the time limit for a row that nobody asks the loader for.
+TEST (SampleBank, WaitingEndsWithThePublicationOrAtTheLimit)
+{
+    FluteFixture fixture;
+    synth::SampleBank bank (&fixture.index);
+    int owner = 0;
+    bank.addProviders (&owner, { [] { return flute; } });
+    bank.startThread();
+
+    EXPECT_TRUE (bank.waitFor (flute, 30000));
+    EXPECT_NE (bank.slot (flute), nullptr);
+    EXPECT_TRUE (bank.waitFor (flute, 0));
+
+    EXPECT_FALSE (bank.waitFor (4, 30000));   // a synthesised row returns at once
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (bank.waitFor (grandPiano, 50));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, 45.0);
+    EXPECT_EQ (bank.slot (grandPiano), nullptr);
+
+    bank.removeProviders (&owner);
+}
+
 TEST (SampleBank, RowsWithoutSamplesAreNeverLoaded)
 {
     synth::SampleBank bank (nullptr);
