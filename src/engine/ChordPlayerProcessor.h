@@ -524,6 +524,8 @@ private:
     juce::AudioBuffer<float> drumBuffer;
     /** [any thread; the loaders' threads fill it] The process's sampled instruments. */
     std::shared_ptr<synth::SampleBank> sampleBank;
+    /** [message thread] The source of the voices' seeds, drawn while the voices are made. */
+    juce::Random voiceSeeds;
     synth::Synthesiser chordSynth;
     synth::Synthesiser melodySynth;
     synth::Synthesiser bassSynth;
@@ -707,7 +709,7 @@ private:
 
     void fetchParameterPointers();
     theory::KeyInForce keyAtSelection();
-    void addVoices (juce::Synthesiser&, int count, const std::atomic<float>* sound, int rowOffset);
+    void addVoices (synth::Synthesiser&, int count, const std::atomic<float>* sound, int rowOffset);
     void setDefaultChain();
     void awaitSoundsOffline();
     void readPreferences();

@@ -1,25 +1,15 @@
 #include "Voice.h"
 
-#include "Sound.h"
-
 #include <cmath>
 
 namespace synth
 {
-    namespace
-    {
-        /** The note-start random generator of the calling thread, seeded from the clock on first use. */
-        juce::Random& threadRandom() noexcept
-        {
-            thread_local juce::Random random;
-            return random;
-        }
-    }
-
-    Voice::Voice (const std::atomic<float>* soundParameterToRead, const SampleBank* sampleBank, int offset) noexcept
+    Voice::Voice (const std::atomic<float>* soundParameterToRead, const SampleBank* sampleBank, int offset,
+                  juce::int64 seed) noexcept
         : soundParameter (soundParameterToRead),
           bank (sampleBank),
-          rowOffset (offset)
+          rowOffset (offset),
+          random (seed)
     {
     }
 
@@ -29,19 +19,14 @@ namespace synth
         return juce::jlimit (0, instrumentCount - 1, (int) value - offset);
     }
 
-    bool Voice::canPlaySound (juce::SynthesiserSound* sound) noexcept
-    {
-        return dynamic_cast<Sound*> (sound) != nullptr;
-    }
-
-    void Voice::startNote (int midiNoteNumber, float noteVelocity, juce::SynthesiserSound*, int) noexcept
+    void Voice::startNote (int midiNoteNumber, float noteVelocity) noexcept
     {
         const auto value = soundParameter != nullptr ? soundParameter->load (std::memory_order_relaxed) : 0.0f;
         row = rowFor (value, rowOffset);
 
         const auto& instrumentRow = instruments[(size_t) row];
         engine = juce::jlimit (0, 9, instrumentRow.engine);
-        noteRate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
+        noteRate = playbackRate > 0.0 ? playbackRate : 44100.0;
         velocity = juce::jlimit (0.0f, 1.0f, noteVelocity);
 
         instrument = instrumentRow.isSampled() && bank != nullptr ? bank->slot (row) : nullptr;
@@ -75,7 +60,7 @@ namespace synth
         engineNote.sampleRate = noteRate;
         engineNote.preset = instrumentRow.preset;
 
-        const auto started = synthEngine.start (engine, engineNote, threadRandom());
+        const auto started = synthEngine.start (engine, engineNote, random);
         gain = started.level * (0.65f * v + 0.35f);
         return started.envelope;
     }
@@ -105,12 +90,13 @@ namespace synth
     {
         envelope.reset();
         instrument = nullptr;
-        clearCurrentNote();
+        currentNote = -1;
+        currentChannel = 0;
     }
 
     void Voice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
     {
-        if (getCurrentlyPlayingNote() < 0 || numSamples <= 0)
+        if (currentNote < 0 || numSamples <= 0)
             return;
 
         const auto channels = output.getNumChannels();

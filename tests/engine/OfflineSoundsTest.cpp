@@ -58,7 +58,7 @@ namespace
                 auto& chords = internals (processor).chordSynth;
                 for (int i = 0; i < chords.getNumVoices(); ++i)
                 {
-                    auto* voice = dynamic_cast<synth::Voice*> (chords.getVoice (i));
+                    const auto* voice = chords.getVoice (i);
                     if (voice == nullptr || ! voice->isVoiceActive())
                         continue;
 
