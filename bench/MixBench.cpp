@@ -33,18 +33,23 @@ namespace
                 if (synth::instruments[(size_t) row].isSampled())
                     continue;
 
-                std::atomic<float> sound { (float) row };
-                synth::Synthesiser synthesiser;
-                synthesiser.addVoice (new synth::Voice (&sound, nullptr, 0));
-                synthesiser.setCurrentPlaybackSampleRate (sampleRate);
-                synthesiser.noteOn (1, 60, 0.8f);
+                // The fastest of a few runs, so that a busy machine does not pick the row.
+                auto seconds = 1.0e9;
+                for (int run = 0; run < 5; ++run)
+                {
+                    std::atomic<float> sound { (float) row };
+                    synth::Synthesiser synthesiser;
+                    synthesiser.addVoice (new synth::Voice (&sound, nullptr, 0));
+                    synthesiser.setCurrentPlaybackSampleRate (sampleRate);
+                    synthesiser.noteOn (1, 60, 0.8f);
 
-                juce::AudioBuffer<float> buffer (2, blockSize);
-                const juce::MidiBuffer none;
-                const auto started = juce::Time::getHighResolutionTicks();
-                for (int block = 0; block < 200; ++block)
-                    synthesiser.renderNextBlock (buffer, none, 0, blockSize);
-                const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+                    juce::AudioBuffer<float> buffer (2, blockSize);
+                    const juce::MidiBuffer none;
+                    const auto started = juce::Time::getHighResolutionTicks();
+                    for (int block = 0; block < 100; ++block)
+                        synthesiser.renderNextBlock (buffer, none, 0, blockSize);
+                    seconds = juce::jmin (seconds, juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started));
+                }
 
                 if (seconds > bestSeconds)
                 {

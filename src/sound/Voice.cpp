@@ -1,6 +1,7 @@
 #include "Voice.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace synth
 {
@@ -109,28 +110,58 @@ namespace synth
         auto* left = output.getWritePointer (0);
         auto* right = channels >= 2 ? output.getWritePointer (1) : nullptr;
 
-        for (int i = first; i < end; ++i)
+        // One loop per source and output width, so the per-sample work has no branch on either; the arithmetic
+        // is the same for every path.
+        const auto run = [&] (auto sampled, auto stereoOut) noexcept
         {
-            const auto level = envelope.getNextSample() * gain;
-            const auto sample = instrument != nullptr ? player.next() : synthEngine.next();
-            const auto l = sample.left * level;
-            const auto r = sample.right * level;
+            for (int i = first; i < end; ++i)
+            {
+                const auto level = envelope.getNextSample() * gain;
+                StereoSample sample;
 
-            if (right != nullptr)
-            {
-                left[i] += l;
-                right[i] += r;
-            }
-            else
-            {
-                left[i] += 0.5f * (l + r);
-            }
+                if constexpr (decltype (sampled)::value)
+                    sample = player.next();
+                else
+                    sample = synthEngine.next();
 
-            if (! envelope.isActive() || (instrument != nullptr && player.isFinished()))
-            {
-                endNote();
-                return;
+                const auto l = sample.left * level;
+                const auto r = sample.right * level;
+
+                if constexpr (decltype (stereoOut)::value)
+                {
+                    left[i] += l;
+                    right[i] += r;
+                }
+                else
+                {
+                    left[i] += 0.5f * (l + r);
+                }
+
+                if constexpr (decltype (sampled)::value)
+                {
+                    if (! envelope.isActive() || player.isFinished())
+                    {
+                        endNote();
+                        return;
+                    }
+                }
+                else
+                {
+                    if (! envelope.isActive())
+                    {
+                        endNote();
+                        return;
+                    }
+                }
             }
-        }
+        };
+
+        using Yes = std::true_type;
+        using No = std::false_type;
+
+        if (instrument != nullptr)
+            right != nullptr ? run (Yes {}, Yes {}) : run (Yes {}, No {});
+        else
+            right != nullptr ? run (No {}, Yes {}) : run (No {}, No {});
     }
 }
