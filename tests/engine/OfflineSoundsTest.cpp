@@ -115,3 +115,76 @@ TEST_F (OfflineSounds, TwoBouncesOfTheSameSongAreEqualSampleForSample)
 
     EXPECT_EQ (firstDifference, -1);
 }
+
+namespace
+{
+    /** The generated notes of the first pass of the default song, played in real time on a fresh processor: the
+        loader publishes the instruments somewhere in the middle. Sets `publishedAtBlock` (-1: never).
+    */
+    std::vector<testsupport::RenderedEvent> firstPassWhileLoading (int& publishedAtBlock)
+    {
+        ChordPlayerProcessor processor;
+        generationrig::setParameter (processor, ParameterIds::humanize, 0.0f);
+        generationrig::setParameter (processor, ParameterIds::humanizeVel, 0.0f);
+
+        testsupport::FakePlayHead host;
+        host.sampleRate = 48000.0;
+        processor.setPlayHead (&host);
+        processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+        processor.prepareToPlay (48000.0, blockSize);
+
+        const auto* bank = internals (processor).sampleBank.get();
+        publishedAtBlock = bank->slot (processor.soundRowFor (0)) != nullptr ? 0 : -1;
+
+        std::vector<testsupport::RenderedEvent> events;
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < 750; ++b)   // 8 s: the four bars of the default chain
+        {
+            host.samplePosition = (juce::int64) b * blockSize;
+            midi.clear();
+            processor.processBlock (block, midi);
+
+            for (const auto event : internals (processor).generatedMidi)
+                events.push_back ({ host.samplePosition + event.samplePosition, event.getMessage() });
+
+            if (publishedAtBlock < 0 && bank->slot (processor.soundRowFor (0)) != nullptr)
+                publishedAtBlock = b;
+
+            // Slower than the loader, as a host playing in real time is, so the publication falls inside the pass.
+            if (publishedAtBlock < 0)
+                juce::Thread::sleep (2);
+        }
+
+        processor.setPlayHead (nullptr);
+        return events;
+    }
+
+    std::vector<std::string> described (const std::vector<testsupport::RenderedEvent>& events)
+    {
+        std::vector<std::string> lines;
+        for (const auto& e : events)
+            lines.push_back (std::to_string (e.sample) + " " + e.message.getDescription().toStdString());
+        return lines;
+    }
+}
+
+// The instruments arriving during the song change how it sounds, never which notes it plays.
+TEST_F (OfflineSounds, InstrumentsPublishedDuringTheFirstPassLeaveItsNotesAlone)
+{
+    // Kept across both passes, so the second finds what the first loaded.
+    const auto bank = sharedSampleBank();
+
+    int publishedAt = -1;
+    const auto whileLoading = firstPassWhileLoading (publishedAt);
+    if (publishedAt <= 0)
+        GTEST_SKIP() << "the instruments were not published during the pass";
+
+    int loadedAt = -1;
+    const auto loaded = firstPassWhileLoading (loadedAt);
+    EXPECT_EQ (loadedAt, 0);
+
+    ASSERT_FALSE (whileLoading.empty());
+    EXPECT_EQ (described (whileLoading), described (loaded)) << "published at block " << publishedAt;
+}
