@@ -18,12 +18,60 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    /** The instrument row of the analog engine whose preset costs the most per voice (preset 2). */
-    constexpr int heaviestAnalogRow = 27;
-
-    /** Times whole blocks of the prepared processor; "budgetPercent" is the share of the block's real time. */
-    void timeBlocks (benchmark::State& state, ChordPlayerProcessor& processor, RunningPlayHead& playHead)
+    /** The synthesised instrument row whose voice costs the most, measured here on one held note of each row,
+        rather than assumed: the presets' costs differ with their unison, filter, vibrato and drive.
+    */
+    int heaviestSynthesisedRow()
     {
+        static const int heaviest = []
+        {
+            auto best = 0;
+            auto bestSeconds = -1.0;
+
+            for (int row = 0; row < synth::instrumentCount; ++row)
+            {
+                if (synth::instruments[(size_t) row].isSampled())
+                    continue;
+
+                // The fastest of a few runs, so that a busy machine does not pick the row.
+                auto seconds = 1.0e9;
+                for (int run = 0; run < 5; ++run)
+                {
+                    std::atomic<float> sound { (float) row };
+                    synth::Synthesiser synthesiser;
+                    synthesiser.addVoice (new synth::Voice (&sound, nullptr, 0));
+                    synthesiser.setCurrentPlaybackSampleRate (sampleRate);
+                    synthesiser.noteOn (1, 60, 0.8f);
+
+                    juce::AudioBuffer<float> buffer (2, blockSize);
+                    const juce::MidiBuffer none;
+                    const auto started = juce::Time::getHighResolutionTicks();
+                    for (int block = 0; block < 100; ++block)
+                        synthesiser.renderNextBlock (buffer, none, 0, blockSize);
+                    seconds = juce::jmin (seconds, juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started));
+                }
+
+                if (seconds > bestSeconds)
+                {
+                    bestSeconds = seconds;
+                    best = row;
+                }
+            }
+
+            return best;
+        }();
+
+        return heaviest;
+    }
+
+    /** Times whole blocks of the prepared processor; "budgetPercent" is the share of the block's real time on
+        average, "worstBlockPercent" that of the slowest block. Returns the loudest sample of all the blocks.
+    */
+    float timeBlocks (benchmark::State& state, ChordPlayerProcessor& processor, RunningPlayHead& playHead)
+    {
+        float peak = 0.0f;
+        juce::int64 worstTicks = 0;
+
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         midi.ensureSize (8192);
@@ -32,15 +80,20 @@ namespace
         for (auto _ : state)
         {
             midi.clear();
+            const auto blockStarted = juce::Time::getHighResolutionTicks();
             processor.processBlock (buffer, midi);
+            worstTicks = juce::jmax (worstTicks, juce::Time::getHighResolutionTicks() - blockStarted);
             playHead.samplePosition += blockSize;
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            peak = juce::jmax (peak, buffer.getMagnitude (0, blockSize));
         }
         const auto elapsed = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
 
         const auto iterations = (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
         state.counters["budgetPercent"] = elapsed / iterations / (blockSize / sampleRate) * 100.0;
+        state.counters["worstBlockPercent"] = juce::Time::highResolutionTicksToSeconds (worstTicks) / (blockSize / sampleRate) * 100.0;
         processor.setPlayHead (nullptr);
+        return peak;
     }
 
     void prepare (ChordPlayerProcessor& processor, RunningPlayHead& playHead)
@@ -51,33 +104,38 @@ namespace
     }
 
     // The default song as a musician first hears it: default parameters, the default chain, the host playing.
-    // The chord instrument's samples are awaited for a few seconds (its stand-in engine plays without them).
+    // The chord instrument's samples are awaited (its stand-in engine plays without them); a run without them, or
+    // one that measured silence, is no measurement of the song and fails.
     void defaultSongBlock (benchmark::State& state)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         ChordPlayerProcessor processor;
 
-        for (int wait = 0; wait < 100 && internals (processor).sampleBank->slot (processor.soundRowFor (0)) == nullptr; ++wait)
-            juce::Thread::sleep (50);
-
-        const auto sampled = internals (processor).sampleBank->slot (processor.soundRowFor (0)) != nullptr;
-        state.SetLabel (sampled ? "sampled chords" : "stand-in chords");
+        const auto sampled = internals (processor).sampleBank->waitFor (processor.soundRowFor (0), 30000);
 
         RunningPlayHead playHead;
         prepare (processor, playHead);
-        timeBlocks (state, processor, playHead);
+        const auto peak = timeBlocks (state, processor, playHead);
+
+        if (! sampled)
+            state.SkipWithError ("the chord instrument's samples were not loaded (build quorvelle_samples)");
+        else if (peak < 1.0e-4f)
+            state.SkipWithError ("the default song measured silence");
+        else
+            state.SetLabel ("sampled chords");
     }
 
-    // The heaviest load: all 40 chord voices held on the heaviest analog preset, a held bass and melody note on
-    // the same preset, full reverb, the transport running. The notes are started on the synthesisers directly
+    // The heaviest load: all 40 chord voices held on the costliest synthesised row, a held bass and melody note
+    // on the same row, full reverb, the transport running. The notes are started on the synthesisers directly
     // and the chain is silent, so that no generated chord steals a held voice and the load stays at 40 voices.
     void worstCaseBlock (benchmark::State& state)
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        const auto heaviestRow = heaviestSynthesisedRow();
         ChordPlayerProcessor processor;
-        setParameter (processor, ParameterIds::chordSound, (float) heaviestAnalogRow);
-        setParameter (processor, ParameterIds::melodySound, (float) heaviestAnalogRow);
-        setParameter (processor, ParameterIds::bassSound, (float) heaviestAnalogRow + 1);
+        setParameter (processor, ParameterIds::chordSound, (float) heaviestRow);
+        setParameter (processor, ParameterIds::melodySound, (float) heaviestRow);
+        setParameter (processor, ParameterIds::bassSound, (float) heaviestRow + 1);
         setParameter (processor, ParameterIds::chordsOn, 0.0f);
         setParameter (processor, ParameterIds::reverb, 1.0f);
 
@@ -96,6 +154,7 @@ namespace
         for (int i = 0; i < internals (processor).chordSynth.getNumVoices(); ++i)
             sounding += internals (processor).chordSynth.getVoice (i)->isVoiceActive() ? 1 : 0;
         state.counters["chordVoices"] = sounding;
+        state.SetLabel ("row " + std::to_string (heaviestRow));
     }
 }
 

@@ -49,4 +49,3 @@ namespace
 
 BENCHMARK (constructAndDestroy)->Unit (benchmark::kMillisecond);
 BENCHMARK (processBlock)->Arg (64)->Arg (128)->Arg (512);
-BENCHMARK_MAIN();

@@ -84,9 +84,10 @@ ChordPlayerProcessor::ChordPlayerProcessor()
                                       [this] { return soundRowFor (2); } });
     drumBank->addProvider (this, [this] { return drumKitWanted(); });
 
+    // The melody is composed from the chain, so an offline render started at once has it from its first block.
+    setDefaultChain();
     refreshMelody();
     startTimer (melodyTimerMs);
-    setDefaultChain();
 
     for (auto& channel : correctedPitch)
         channel.fill (-1);
@@ -107,12 +108,12 @@ ChordPlayerProcessor::~ChordPlayerProcessor()
     drumBank->removeProviders (this);
 }
 
-void ChordPlayerProcessor::addVoices (juce::Synthesiser& synth, int count, const std::atomic<float>* sound, int rowOffset)
+void ChordPlayerProcessor::addVoices (synth::Synthesiser& synth, int count, const std::atomic<float>* sound, int rowOffset)
 {
+    // Each voice gets its own generator, seeded here from the processor's one source, so that no audio thread
+    // ever makes a generator of its own.
     for (int i = 0; i < count; ++i)
-        synth.addVoice (new synth::Voice (sound, sampleBank.get(), rowOffset));
-
-    synth.addSound (new synth::Sound());
+        synth.addVoice (new synth::Voice (sound, sampleBank.get(), rowOffset, voiceSeeds.nextInt64()));
 }
 
 int ChordPlayerProcessor::soundRowFor (int part) const noexcept
@@ -396,6 +397,9 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     juce::ScopedNoDenormals noDenormals;
     const auto numSamples = buffer.getNumSamples();
+
+    if (isNonRealtime())
+        awaitSoundsOffline();
 
     mixSideChain (buffer);
 

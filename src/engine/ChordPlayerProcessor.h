@@ -526,11 +526,17 @@ private:
     juce::AudioBuffer<float> drumBuffer;
     /** [any thread; the loaders' threads fill it] The process's sampled instruments. */
     std::shared_ptr<synth::SampleBank> sampleBank;
+    /** [message thread] The source of the voices' seeds, drawn while the voices are made. */
+    juce::Random voiceSeeds;
     synth::Synthesiser chordSynth;
     synth::Synthesiser melodySynth;
     synth::Synthesiser bassSynth;
     synth::Synthesiser chordBassSynth;
     bool bassOnChordSound = true;
+    /** [audio thread] The instrument rows (bit per row) and kits whose loads an offline render has stopped
+        waiting for: a load that outlasted the wait is not waited for again, so a render never stalls twice. */
+    juce::uint64 offlineRowsGivenUp = 0;
+    juce::uint32 offlineKitsGivenUp = 0;
     juce::MidiBuffer chordMidi;
     juce::MidiBuffer bassMidi;
     juce::MidiBuffer pluginMidi;
@@ -705,8 +711,9 @@ private:
 
     void fetchParameterPointers();
     theory::KeyInForce keyAtSelection();
-    void addVoices (juce::Synthesiser&, int count, const std::atomic<float>* sound, int rowOffset);
+    void addVoices (synth::Synthesiser&, int count, const std::atomic<float>* sound, int rowOffset);
     void setDefaultChain();
+    void awaitSoundsOffline();
     void readPreferences();
     void timerCallback() override;
     void restoreMidiOutDevices();

@@ -1,5 +1,7 @@
 #include "ChordPlayerProcessor.h"
 
+#include "MidiBytes.h"
+
 // The record-into-DAW port: markers and their echo, the block feed, and opening and closing the port.
 
 namespace
@@ -52,7 +54,7 @@ namespace
 //==============================================================================
 bool ChordPlayerProcessor::takeMarkerEcho (const juce::uint8* data, int numBytes) noexcept
 {
-    if (data == nullptr || numBytes < 3 || (int) data[0] != markerChannelStatus)
+    if (data == nullptr || numBytes < 3 || (int) data[0] != markerChannelStatus || ! midibytes::hasValidDataBytes (data, numBytes))
         return false;
 
     const auto controller = (int) data[1];

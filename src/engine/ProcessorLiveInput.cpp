@@ -1,6 +1,7 @@
 #include "ChordPlayerProcessor.h"
 
 #include "ChordVoicing.h"
+#include "MidiBytes.h"
 
 #include <cmath>
 
@@ -44,9 +45,11 @@ namespace
 void ChordPlayerProcessor::playAuditions (juce::MidiBuffer& hostMidi) noexcept
 {
     // The host's buffer keeps its own storage; the live input reads a copy in storage sized by prepareToPlay.
+    // A channel message with a malformed data byte is left out here, so no reader of the copy sees one.
     inputMidi.clear();
     for (const auto event : hostMidi)
-        inputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
+        if (midibytes::hasValidDataBytes (event.data, event.numBytes))
+            inputMidi.addEvent (event.data, event.numBytes, event.samplePosition);
 
     auditionFifo.drain ([this] (const AuditionMessage& message)
     {

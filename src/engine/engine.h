@@ -13,6 +13,7 @@
 #include "MelodyRefresh.h"
 #include "ShowMessage.h"
 #include "Mix.h"
+#include "MidiBytes.h"
 #include "MidiDeviceOutput.h"
 #include "PortSender.h"
 #include "RecordingFeed.h"

@@ -18,6 +18,18 @@ namespace drums
         addProviders (owner, { std::move (provider) });
     }
 
+    bool Bank::waitFor (int kit, int timeoutMs)
+    {
+        if (slot (kit) != nullptr)
+            return true;
+
+        if (kit < 0 || kit >= kitCount)
+            return false;
+
+        notify();
+        return slots.waitFor (kit, timeoutMs);
+    }
+
     void Bank::loadWanted (int kit)
     {
         if (kit < 0 || kit >= kitCount)

@@ -28,6 +28,11 @@ namespace drums
         /** [any thread] How many kits have been published. */
         int loadedCount() const noexcept { return slots.count(); }
 
+        /** [any thread but the loader's; it blocks] Wakes the loader and waits at most timeoutMs until the kit is
+            published (true) or its build has ended without one. The kit must be one a registered provider asks for.
+        */
+        bool waitFor (int kit, int timeoutMs);
+
     private:
         void loadWanted (int kit) override;
 

@@ -3,7 +3,10 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace samples
@@ -28,7 +31,8 @@ namespace samples
         int count() const noexcept { return published.load (std::memory_order_acquire); }
 
         /** [loader thread] Unless slot i is set, builds its item with make() under the load lock and publishes
-            it once complete. make returns null for a load that was abandoned: nothing is published then.
+            it once complete. make returns null for a load that failed or was abandoned: nothing is published then.
+            Either way the waiters of the slot are woken.
         */
         template <typename Make>
         void publishOnce (int i, Make&& make)
@@ -42,19 +46,49 @@ namespace samples
                 return;
 
             std::unique_ptr<Item> item = make();
-
-            if (item == nullptr)
-                return;
-
             const Item* ready = item.get();
-            all.push_back (std::move (item));
-            slots[i].store (ready, std::memory_order_release);
-            published.fetch_add (1, std::memory_order_release);
+
+            if (item != nullptr)
+                all.push_back (std::move (item));
+
+            {
+                const std::lock_guard<std::mutex> signalScope (signalLock);
+
+                if (ready != nullptr)
+                {
+                    slots[i].store (ready, std::memory_order_release);
+                    published.fetch_add (1, std::memory_order_release);
+                }
+
+                ended[i].store (true, std::memory_order_release);
+            }
+
+            signal.notify_all();
+        }
+
+        /** [any thread but the loader's; it blocks] Waits at most timeoutMs until slot i is published or a load
+            of it has ended without an item. True when the slot holds its item.
+        */
+        bool waitFor (int i, int timeoutMs) const
+        {
+            if (i < 0 || i >= Count)
+                return false;
+
+            std::unique_lock<std::mutex> signalScope (signalLock);
+            signal.wait_for (signalScope, std::chrono::milliseconds (juce::jmax (0, timeoutMs)), [this, i]
+            {
+                return get (i) != nullptr || ended[i].load (std::memory_order_acquire);
+            });
+
+            return get (i) != nullptr;
         }
 
     private:
         std::atomic<const Item*> slots[static_cast<size_t> (Count)] {};
+        std::atomic<bool> ended[static_cast<size_t> (Count)] {};
         std::atomic<int> published { 0 };
+        mutable std::mutex signalLock;
+        mutable std::condition_variable signal;
         std::vector<std::unique_ptr<Item>> all; // under loadLock
         juce::CriticalSection loadLock;
     };

@@ -13,6 +13,20 @@ namespace synth
         stopLoader();
     }
 
+    bool SampleBank::waitFor (int row, int timeoutMs)
+    {
+        if (slot (row) != nullptr)
+            return true;
+
+        const auto& source = index != nullptr ? *index : samples::index();
+
+        if (sampledRow (row) == nullptr || ! source.isOpen())
+            return false;
+
+        notify();
+        return slots.waitFor (row, timeoutMs);
+    }
+
     void SampleBank::loadWanted (int row)
     {
         const auto* layout = sampledRow (row);

@@ -25,6 +25,12 @@ namespace synth
         /** [any thread] How many instruments have been published. */
         int loadedCount() const noexcept { return slots.count(); }
 
+        /** [any thread but the loader's; it blocks] Wakes the loader and waits at most timeoutMs until the row's
+            instrument is published (true) or its load has ended without one. Returns at once for a row without
+            samples or without a samples file. The row must be one a registered provider asks for.
+        */
+        bool waitFor (int row, int timeoutMs);
+
     private:
         void loadWanted (int row) override;
 

@@ -151,10 +151,31 @@ namespace samples
         };
     }
 
+    namespace
+    {
+        juce::File& firstFolder()
+        {
+            static juce::File folder;
+            return folder;
+        }
+    }
+
+    void searchFirstIn (const juce::File& folder)
+    {
+        firstFolder() = folder;
+    }
+
     const Index& index()
     {
-        static const Index instance = Index::openFirstValid (
-            searchFolders (juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
+        static const Index instance = []
+        {
+            auto folders = searchFolders (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+
+            if (firstFolder() != juce::File())
+                folders.insert (0, firstFolder());
+
+            return Index::openFirstValid (folders);
+        }();
         return instance;
     }
 

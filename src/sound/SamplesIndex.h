@@ -78,8 +78,14 @@ namespace samples
     /** The folders searched for the samples file, in order, for a program or plug-in module at moduleFile. */
     juce::Array<juce::File> searchFolders (const juce::File& moduleFile);
 
-    /** [any thread] The process-wide index, built on the first call from the folders around the running module;
-        never rebuilt.
+    /** [message thread, before the first call of index()] Puts a folder ahead of the folders around the running
+        module. Programs that do not lie where the samples file is placed (the test and benchmark programs of the
+        build) pass the folder of the build's copy. No effect on an index already built.
+    */
+    void searchFirstIn (const juce::File& folder);
+
+    /** [any thread] The process-wide index, built on the first call from the folder given to searchFirstIn (if
+        any) and the folders around the running module; never rebuilt.
     */
     const Index& index();
 

@@ -1,25 +1,16 @@
 #include "Voice.h"
 
-#include "Sound.h"
-
 #include <cmath>
+#include <type_traits>
 
 namespace synth
 {
-    namespace
-    {
-        /** The note-start random generator of the calling thread, seeded from the clock on first use. */
-        juce::Random& threadRandom() noexcept
-        {
-            thread_local juce::Random random;
-            return random;
-        }
-    }
-
-    Voice::Voice (const std::atomic<float>* soundParameterToRead, const SampleBank* sampleBank, int offset) noexcept
+    Voice::Voice (const std::atomic<float>* soundParameterToRead, const SampleBank* sampleBank, int offset,
+                  juce::int64 seed) noexcept
         : soundParameter (soundParameterToRead),
           bank (sampleBank),
-          rowOffset (offset)
+          rowOffset (offset),
+          random (seed)
     {
     }
 
@@ -29,19 +20,14 @@ namespace synth
         return juce::jlimit (0, instrumentCount - 1, (int) value - offset);
     }
 
-    bool Voice::canPlaySound (juce::SynthesiserSound* sound) noexcept
-    {
-        return dynamic_cast<Sound*> (sound) != nullptr;
-    }
-
-    void Voice::startNote (int midiNoteNumber, float noteVelocity, juce::SynthesiserSound*, int) noexcept
+    void Voice::startNote (int midiNoteNumber, float noteVelocity) noexcept
     {
         const auto value = soundParameter != nullptr ? soundParameter->load (std::memory_order_relaxed) : 0.0f;
         row = rowFor (value, rowOffset);
 
         const auto& instrumentRow = instruments[(size_t) row];
         engine = juce::jlimit (0, 9, instrumentRow.engine);
-        noteRate = getSampleRate() > 0.0 ? getSampleRate() : 44100.0;
+        noteRate = playbackRate > 0.0 ? playbackRate : 44100.0;
         velocity = juce::jlimit (0.0f, 1.0f, noteVelocity);
 
         instrument = instrumentRow.isSampled() && bank != nullptr ? bank->slot (row) : nullptr;
@@ -75,7 +61,7 @@ namespace synth
         engineNote.sampleRate = noteRate;
         engineNote.preset = instrumentRow.preset;
 
-        const auto started = synthEngine.start (engine, engineNote, threadRandom());
+        const auto started = synthEngine.start (engine, engineNote, random);
         gain = started.level * (0.65f * v + 0.35f);
         return started.envelope;
     }
@@ -105,12 +91,13 @@ namespace synth
     {
         envelope.reset();
         instrument = nullptr;
-        clearCurrentNote();
+        currentNote = -1;
+        currentChannel = 0;
     }
 
     void Voice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
     {
-        if (getCurrentlyPlayingNote() < 0 || numSamples <= 0)
+        if (currentNote < 0 || numSamples <= 0)
             return;
 
         const auto channels = output.getNumChannels();
@@ -123,28 +110,58 @@ namespace synth
         auto* left = output.getWritePointer (0);
         auto* right = channels >= 2 ? output.getWritePointer (1) : nullptr;
 
-        for (int i = first; i < end; ++i)
+        // One loop per source and output width, so the per-sample work has no branch on either; the arithmetic
+        // is the same for every path.
+        const auto run = [&] (auto sampled, auto stereoOut) noexcept
         {
-            const auto level = envelope.getNextSample() * gain;
-            const auto sample = instrument != nullptr ? player.next() : synthEngine.next();
-            const auto l = sample.left * level;
-            const auto r = sample.right * level;
+            for (int i = first; i < end; ++i)
+            {
+                const auto level = envelope.getNextSample() * gain;
+                StereoSample sample;
 
-            if (right != nullptr)
-            {
-                left[i] += l;
-                right[i] += r;
-            }
-            else
-            {
-                left[i] += 0.5f * (l + r);
-            }
+                if constexpr (decltype (sampled)::value)
+                    sample = player.next();
+                else
+                    sample = synthEngine.next();
 
-            if (! envelope.isActive() || (instrument != nullptr && player.isFinished()))
-            {
-                endNote();
-                return;
+                const auto l = sample.left * level;
+                const auto r = sample.right * level;
+
+                if constexpr (decltype (stereoOut)::value)
+                {
+                    left[i] += l;
+                    right[i] += r;
+                }
+                else
+                {
+                    left[i] += 0.5f * (l + r);
+                }
+
+                if constexpr (decltype (sampled)::value)
+                {
+                    if (! envelope.isActive() || player.isFinished())
+                    {
+                        endNote();
+                        return;
+                    }
+                }
+                else
+                {
+                    if (! envelope.isActive())
+                    {
+                        endNote();
+                        return;
+                    }
+                }
             }
-        }
+        };
+
+        using Yes = std::true_type;
+        using No = std::false_type;
+
+        if (instrument != nullptr)
+            right != nullptr ? run (Yes {}, Yes {}) : run (Yes {}, No {});
+        else
+            right != nullptr ? run (No {}, Yes {}) : run (No {}, No {});
     }
 }

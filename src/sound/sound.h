@@ -25,6 +25,5 @@
 #include "DrumBank.h"
 #include "SharedLoaders.h"
 #include "SamplePlayer.h"
-#include "Sound.h"
 #include "Voice.h"
 #include "Synthesiser.h"

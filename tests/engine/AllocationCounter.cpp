@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <new>
 
+#include <dlfcn.h>
+#include <pthread.h>
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
  #define QUORVELLE_COUNT_MALLOC 0
 #elif defined(__has_feature)
@@ -20,13 +23,91 @@ namespace
     // Plain thread-locals with constant initialisation: safe to touch from inside malloc.
     thread_local bool counting = false;
     thread_local std::size_t allocationsOnThisThread = 0;
+    thread_local std::size_t locksOnThisThread = 0;
 
     inline void noteAllocation() noexcept
     {
         if (counting)
             ++allocationsOnThisThread;
     }
+
+    inline void noteLock() noexcept
+    {
+        if (counting)
+            ++locksOnThisThread;
+    }
 }
+
+#if QUORVELLE_COUNT_MALLOC
+namespace
+{
+    /** The C library's own function of a name, looked up once. */
+    template <typename Function>
+    Function next (Function& cached, const char* name) noexcept
+    {
+        if (cached == nullptr)
+            cached = reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+        return cached;
+    }
+
+    using MutexCall = int (*) (pthread_mutex_t*);
+    using TimedMutexCall = int (*) (pthread_mutex_t*, const timespec*);
+    using CondWait = int (*) (pthread_cond_t*, pthread_mutex_t*);
+    using CondTimedWait = int (*) (pthread_cond_t*, pthread_mutex_t*, const timespec*);
+    using CondCall = int (*) (pthread_cond_t*);
+
+    MutexCall realLock = nullptr, realTryLock = nullptr;
+    TimedMutexCall realTimedLock = nullptr;
+    CondWait realWait = nullptr;
+    CondTimedWait realTimedWait = nullptr;
+    CondCall realSignal = nullptr, realBroadcast = nullptr;
+}
+
+extern "C"
+{
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        noteLock();
+        return next (realLock, "pthread_mutex_lock") (mutex);
+    }
+
+    int pthread_mutex_trylock (pthread_mutex_t* mutex)
+    {
+        noteLock();
+        return next (realTryLock, "pthread_mutex_trylock") (mutex);
+    }
+
+    int pthread_mutex_timedlock (pthread_mutex_t* mutex, const timespec* until)
+    {
+        noteLock();
+        return next (realTimedLock, "pthread_mutex_timedlock") (mutex, until);
+    }
+
+    int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)
+    {
+        noteLock();
+        return next (realWait, "pthread_cond_wait") (condition, mutex);
+    }
+
+    int pthread_cond_timedwait (pthread_cond_t* condition, pthread_mutex_t* mutex, const timespec* until)
+    {
+        noteLock();
+        return next (realTimedWait, "pthread_cond_timedwait") (condition, mutex, until);
+    }
+
+    int pthread_cond_signal (pthread_cond_t* condition)
+    {
+        noteLock();
+        return next (realSignal, "pthread_cond_signal") (condition);
+    }
+
+    int pthread_cond_broadcast (pthread_cond_t* condition)
+    {
+        noteLock();
+        return next (realBroadcast, "pthread_cond_broadcast") (condition);
+    }
+}
+#endif
 
 #if QUORVELLE_COUNT_MALLOC
 extern "C"
@@ -129,8 +210,9 @@ void operator delete[] (void* pointer, const std::nothrow_t&) noexcept          
 namespace allocations
 {
     bool countsMalloc() noexcept { return QUORVELLE_COUNT_MALLOC != 0; }
+    bool countsLocks() noexcept  { return QUORVELLE_COUNT_MALLOC != 0; }
 
-    ScopedCount::ScopedCount() noexcept : start (allocationsOnThisThread)
+    ScopedCount::ScopedCount() noexcept : start (allocationsOnThisThread), lockStart (locksOnThisThread)
     {
         counting = true;
     }
@@ -143,5 +225,10 @@ namespace allocations
     std::size_t ScopedCount::count() const noexcept
     {
         return allocationsOnThisThread - start;
+    }
+
+    std::size_t ScopedCount::lockCount() const noexcept
+    {
+        return locksOnThisThread - lockStart;
     }
 }

@@ -247,3 +247,54 @@ TEST_F (LiveInput, PreviewWithItsOwnKeySoundsInItWhateverKeyIsInForce)
     rig.processor.pushChordPreview (chromatic);
     EXPECT_EQ (pitchClassesOn (rig.block().generated, 1), (std::vector<int> { 1, 5, 10 }));
 }
+
+// A host note number with the top bit set would land, read as a key, on the next channel's entry of the
+// per-channel tables of 128 keys. Each table is checked with such a message aimed at a key another channel holds.
+TEST_F (LiveInput, NoteWithTheTopBitSetLeavesTheNextChannelsCorrectionAlone)
+{
+    set (ParameterIds::melody, 2.0f);
+
+    ASSERT_EQ (noteOns (press (2, 61).played), (Pairs { { 2, 60 } }));
+
+    // Channel 1's key 128 + 61 is channel 2's key 61 in the correction table.
+    EXPECT_TRUE (press (1, 128 + 61).played.empty());
+    EXPECT_TRUE (release (1, 128 + 61).played.empty());
+
+    EXPECT_EQ (noteOffs (release (2, 61).played), (Pairs { { 2, 60 } }));
+}
+
+TEST_F (LiveInput, NoteWithTheTopBitSetLeavesTheNextChannelsWhiteKeyChordAlone)
+{
+    set (ParameterIds::whiteChords, 1.0f);
+
+    ASSERT_EQ (noteOns (press (2, 60).generated).size(), 4u);
+    const auto held = internals (rig.processor).activeNotes.size();
+
+    // Channel 1's key 128 + 60 names the owner of channel 2's chord.
+    const auto stray = release (1, 128 + 60);
+    EXPECT_TRUE (noteOffs (stray.generated).empty());
+    EXPECT_TRUE (stray.played.empty());
+    EXPECT_EQ (internals (rig.processor).activeNotes.size(), held);
+
+    EXPECT_EQ (noteOffs (release (2, 60).generated).size(), 4u);
+}
+
+TEST (MidiBytes, ChannelMessagesNeedSevenBitDataBytes)
+{
+    struct Case { std::vector<juce::uint8> bytes; bool valid; };
+    const Case cases[] = {
+        { { 0x90, 60, 100 }, true },
+        { { 0x90, 188, 100 }, false },
+        { { 0x80, 60, 200 }, false },
+        { { 0xb3, 0x80, 0 }, false },
+        { { 0xc0, 5 }, true },
+        { { 0xc0, 0x85 }, false },
+        { { 0xd0, 0x7f }, true },
+        { { 0x90, 60 }, false },
+        { { 0xf0, 0x7d, 0xf7 }, true },
+        { { 0xf8 }, true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (midibytes::hasValidDataBytes (c.bytes.data(), (int) c.bytes.size()), c.valid) << (int) c.bytes[0];
+}

@@ -134,7 +134,7 @@ namespace mixrig
             processor.hostedPlugin.clear();
         }
 
-        int activeVoices (juce::Synthesiser& synthesiser) const
+        int activeVoices (synth::Synthesiser& synthesiser) const
         {
             int active = 0;
             for (int i = 0; i < synthesiser.getNumVoices(); ++i)

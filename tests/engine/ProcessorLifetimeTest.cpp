@@ -291,7 +291,7 @@ TEST (ProcessorLifetime, InstancesShareBothLoadersThatStopWithTheLast)
 TEST (ProcessorLifetime, SynthesisersHoldTheirVoicesAndOneSoundEach)
 {
     ChordPlayerProcessor processor;
-    struct Case { const char* what; juce::Synthesiser& synth; int voices; };
+    struct Case { const char* what; synth::Synthesiser& synth; int voices; };
     const Case cases[] = { { "chords", internals (processor).chordSynth, 40 }, { "melody", internals (processor).melodySynth, 16 },
                            { "bass", internals (processor).bassSynth, 12 }, { "bass on the chord sound", internals (processor).chordBassSynth, 12 } };
 
@@ -299,8 +299,7 @@ TEST (ProcessorLifetime, SynthesisersHoldTheirVoicesAndOneSoundEach)
     {
         SCOPED_TRACE (c.what);
         EXPECT_EQ (c.synth.getNumVoices(), c.voices);
-        EXPECT_EQ (c.synth.getNumSounds(), 1);
-        EXPECT_NE (dynamic_cast<synth::Voice*> (c.synth.getVoice (0)), nullptr);
+        EXPECT_NE (c.synth.getVoice (0), nullptr);
     }
 
     EXPECT_EQ (&processor.currentStyle(), &styles::builtInStyles()[9]);

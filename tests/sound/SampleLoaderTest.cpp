@@ -252,6 +252,30 @@ TEST (SampleBank, TwoOwnersWantingOneRowLoadItOnce)
     bank.removeProviders (&second);
 }
 
+// An offline render blocks on the bank until the rows it needs are there: the wait ends with the publication,
+// at once for a row that has no samples, and at the time limit for a row that nobody asks the loader for.
+TEST (SampleBank, WaitingEndsWithThePublicationOrAtTheLimit)
+{
+    FluteFixture fixture;
+    synth::SampleBank bank (&fixture.index);
+    int owner = 0;
+    bank.addProviders (&owner, { [] { return flute; } });
+    bank.startThread();
+
+    EXPECT_TRUE (bank.waitFor (flute, 30000));
+    EXPECT_NE (bank.slot (flute), nullptr);
+    EXPECT_TRUE (bank.waitFor (flute, 0));
+
+    EXPECT_FALSE (bank.waitFor (4, 30000));   // a synthesised row returns at once
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_FALSE (bank.waitFor (grandPiano, 50));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - started, 45.0);
+    EXPECT_EQ (bank.slot (grandPiano), nullptr);
+
+    bank.removeProviders (&owner);
+}
+
 TEST (SampleBank, RowsWithoutSamplesAreNeverLoaded)
 {
     synth::SampleBank bank (nullptr);
@@ -355,4 +379,82 @@ TEST (SampleBank, ProcessorsShareOneLoaderUntilTheLastLetsGo)
 
     auto third = sharedSampleBank();
     EXPECT_TRUE (third->isThreadRunning());
+}
+
+//==============================================================================
+// The loader publishes an instrument whenever it is ready, between any two blocks of a song. Wherever that falls
+// against a chord (before it, in the block of its note-ons, while it sounds, in the block of its note-offs), every
+// note of the chord sounds, each on the sound it started with, and each ends.
+TEST (SampleBank, EveryChordNoteSoundsWhereverThePublicationFalls)
+{
+    FluteFixture fixture;
+    constexpr int blockSize = 64;
+    constexpr int chordBlock = 3, releaseBlock = 5, blocks = releaseBlock + 2 * 48000 / blockSize; // two seconds of release
+    const int chord[] = { 24, 27, 33, 36 };
+
+    for (const auto offset : { 0, 1, 31, 32, 63 })
+    {
+        for (int publishBefore = 0; publishBefore <= releaseBlock + 1; ++publishBefore)
+        {
+            SCOPED_TRACE ("notes at " + std::to_string (offset) + ", published before block " + std::to_string (publishBefore));
+
+            synth::SampleBank bank (&fixture.index);
+            std::atomic<int> wanted { -1 };
+            int owner = 0;
+            bank.addProviders (&owner, { [&] { return wanted.load(); } });
+            bank.startThread();
+
+            std::atomic<float> sound { (float) flute };
+            synth::Synthesiser synthesiser;
+            for (int i = 0; i < 8; ++i)
+                synthesiser.addVoice (new synth::Voice (&sound, &bank, 0));
+            synthesiser.setCurrentPlaybackSampleRate (48000.0);
+
+            juce::AudioBuffer<float> audio (2, blockSize);
+            juce::MidiBuffer midi;
+            int startedSampled = 0, startedStandIn = 0, soundingAfterRelease = 0;
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                if (b == publishBefore)
+                {
+                    wanted = flute;
+                    ASSERT_TRUE (bank.waitFor (flute, 30000));
+                }
+
+                midi.clear();
+                for (const auto note : chord)
+                {
+                    if (b == chordBlock)
+                        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), offset);
+                    if (b == releaseBlock)
+                        midi.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0), offset);
+                }
+
+                audio.clear();
+                synthesiser.renderNextBlock (audio, midi, 0, blockSize);
+
+                if (b == chordBlock)
+                {
+                    for (int i = 0; i < synthesiser.getNumVoices(); ++i)
+                    {
+                        const auto* voice = synthesiser.getVoice (i);
+                        if (! voice->isVoiceActive())
+                            continue;
+
+                        (voice->getInstrument() != nullptr ? startedSampled : startedStandIn) += 1;
+                    }
+                }
+            }
+
+            for (int i = 0; i < synthesiser.getNumVoices(); ++i)
+                soundingAfterRelease += synthesiser.getVoice (i)->isVoiceActive() ? 1 : 0;
+
+            EXPECT_EQ (startedSampled + startedStandIn, 4);
+            EXPECT_EQ (startedSampled, publishBefore <= chordBlock ? 4 : 0);
+            EXPECT_EQ (soundingAfterRelease, 0);
+
+            bank.removeProviders (&owner);
+        }
+    }
 }

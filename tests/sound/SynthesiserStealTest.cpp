@@ -4,32 +4,13 @@
 
 namespace
 {
-    struct AnySound : juce::SynthesiserSound
-    {
-        bool appliesToNote (int) override { return true; }
-        bool appliesToChannel (int) override { return true; }
-    };
-
-    // Holds its note until stopped; a stop without tail-off frees it at once.
-    struct HeldVoice : juce::SynthesiserVoice
-    {
-        bool canPlaySound (juce::SynthesiserSound*) override { return true; }
-        void startNote (int, float, juce::SynthesiserSound*, int) override {}
-        void stopNote (float, bool) override { clearCurrentNote(); }
-        void pitchWheelMoved (int) override {}
-        void controllerMoved (int, int) override {}
-        void renderNextBlock (juce::AudioBuffer<float>&, int, int) override {}
-        using juce::SynthesiserVoice::renderNextBlock;
-    };
-
     struct Rig
     {
         explicit Rig (int voices)
         {
+            // Nothing is rendered, so every started note stays held.
             for (int i = 0; i < voices; ++i)
-                synthesiser.addVoice (new HeldVoice());
-            synthesiser.addSound (new AnySound());
-            synthesiser.setNoteStealingEnabled (true);
+                synthesiser.addVoice (new synth::Voice (nullptr, nullptr, 0));
             synthesiser.setCurrentPlaybackSampleRate (48000.0);
         }
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-    int activeVoices (juce::Synthesiser& synthesiser)
+    int activeVoices (synth::Synthesiser& synthesiser)
     {
         int active = 0;
         for (int i = 0; i < synthesiser.getNumVoices(); ++i)
@@ -22,10 +22,9 @@ TEST (VoiceRelease, RestruckPitchLetsTheOldVoicesEnd)
     {
         SCOPED_TRACE (row);
         std::atomic<float> sound { row };
-        juce::Synthesiser synthesiser;
+        synth::Synthesiser synthesiser;
         for (int i = 0; i < 40; ++i)
             synthesiser.addVoice (new synth::Voice (&sound, nullptr, 0));
-        synthesiser.addSound (new synth::Sound());
         synthesiser.setCurrentPlaybackSampleRate (48000.0);
 
         juce::AudioBuffer<float> block (2, 512);

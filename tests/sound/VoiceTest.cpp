@@ -20,11 +20,10 @@ namespace
             : rate (sampleRate)
         {
             synthesiser.addVoice (new synth::Voice (&soundValue, bank, rowOffset));
-            synthesiser.addSound (new synth::Sound());
             synthesiser.setCurrentPlaybackSampleRate (sampleRate);
         }
 
-        synth::Voice& voice() { return *static_cast<synth::Voice*> (synthesiser.getVoice (0)); }
+        synth::Voice& voice() { return *synthesiser.getVoice (0); }
         bool sounding() { return voice().isVoiceActive(); }
 
         void play (float soundParameter, int note, float velocity)
@@ -51,7 +50,7 @@ namespace
 
         double rate;
         std::atomic<float> soundValue { 0.0f };
-        juce::Synthesiser synthesiser;
+        synth::Synthesiser synthesiser;
     };
 
     float peak (const juce::AudioBuffer<float>& audio, int from = 0)
