@@ -64,7 +64,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     : processor (p),
       lookAndFeel (currentLanguage()),
       isStandalone (panelface::isStandalone (p)),
-      creditLink (juce::String::fromUTF8 ("Dovrin Kestrane · quorvelle"), juce::URL ("https://quorvelle.example.org")),
+      creditLink (juce::String::fromUTF8 ("Dovrin Kestrane · quorvelle"), "https://quorvelle.example.org"),
       random (juce::Random::getSystemRandom().nextInt64())
 {
     // The typeface of the whole process follows the language of the panel built last, so that text drawn with
@@ -88,6 +88,8 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     creditLink.setColour (juce::HyperlinkButton::textColourId, skin::palette.textDim);
     creditLink.setTooltip ("quorvelle.example.org");
     addAndMakeVisible (creditLink);
+    updateLink.setFont (makeUiFont (12.5f, true), false, juce::Justification::centredLeft);
+    updateLink.setColour (juce::HyperlinkButton::textColourId, skin::palette.accent2);
     updateLink.setTooltip (tr ("Открыть страницу загрузки на сайте"));
     addChildComponent (updateLink);
 
@@ -99,20 +101,13 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     languageButton.setTooltip (tr ("Язык интерфейса"));
     languageButton.onClick = [this]
     {
-        juce::PopupMenu menu;
-        const char* names[] = { "English", "Русский", "Español", "Deutsch", "Français", "Italiano", "日本語", "中文" };
-        const int order[] = { 1, 0, 2, 3, 4, 5, 6, 7 };
-        for (int i = 0; i < 8; ++i)
-            menu.addItem (order[i] + 1, juce::String::fromUTF8 (names[i]), true, languageIndex.load() == order[i]);
-
-        juce::WeakReference<MainPanel> weak (this);
-        menu.setLookAndFeel (&lookAndFeel);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&languageButton), [weak] (int result)
-        {
-            if (auto* panel = weak.get())
-                if (result != 0 && result != languageIndex.load() + 1 && panel->onLanguageChange)
-                    panel->onLanguageChange (result - 1);
-        });
+        headermenus::showFrom (*this, languageButton, headermenus::languageMenu (languageIndex.load()),
+                               [] (MainPanel& panel, int result)
+                               {
+                                   const int chosen = headermenus::languageChoice (result, languageIndex.load());
+                                   if (chosen >= 0 && panel.onLanguageChange)
+                                       panel.onLanguageChange (chosen);
+                               });
     };
     addAndMakeVisible (languageButton);
 
@@ -129,7 +124,10 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
         markAllButtonsUnfocusable (*child);
 
     addChildComponent (quickGuide);
+    markAllButtonsUnfocusable (quickGuide);
+    quickGuide.steps = guidesteps::make (*this);
     applyLayoutMode();
+    updatecheck::start();
     postFirstRunGuide();
 
     timerCallback();
@@ -461,11 +459,16 @@ void MainPanel::buildCardButtons()
     addChildComponent (sideChainPanel);
 
     addButton (helpButton, "?", "Справка: за что отвечает каждая функция", true);
+    helpButton.onClick = [this]
+    {
+        headermenus::showFrom (*this, helpButton, headermenus::helpMenu(),
+                               [] (MainPanel& panel, int result) { headermenus::applyHelpChoice (panel, result); });
+    };
     addButton (midiOutButton, tr ("MIDI-выход"), nullptr, true);
 
     if (isStandalone)
     {
-        gearButton.setTooltip (tr ("Настройки звука и MIDI"));
+        gearButton.setTooltip (tr ("Настройки звука и MIDI (⌘,)").replace (juce::String::fromUTF8 ("⌘"), "Ctrl+"));
         addAndMakeVisible (gearButton);
     }
 
@@ -581,11 +584,13 @@ void MainPanel::buildHeader()
     skinButton.setTooltip (tr ("Оформление: скин и размер окна"));
     skinButton.onClick = [this]
     {
+        skinPicker.currentScale = panelface::uiScale (processor);
         skinPicker.setBounds (getLocalBounds());
         skinPicker.setVisible (true);
         skinPicker.toFront (false);
     };
     addAndMakeVisible (skinButton);
+    buildChrome();
     addChildComponent (skinPicker);
 
     // Header captions take the header's own text colour where the skin gives it one.
@@ -597,6 +602,21 @@ void MainPanel::buildHeader()
         advancedToggle.setColour (juce::ToggleButton::textColourId, skin::palette.headerText);
         creditLink.setColour (juce::HyperlinkButton::textColourId, skin::palette.headerText.withAlpha ((juce::uint8) 0x99));
     }
+}
+
+void MainPanel::buildChrome()
+{
+    const char* skinNames[] = { "Графит", "Тетрадь", "Студия", "Crimson", "Yams", "Sakura", "Deep Ocean", "Obsidian",
+                                "Old School", "Universal", "Metalic", "Liquid Glass", "Свой" };
+    const auto customColours = skin::loadCustomSkin();
+    for (int i = 0; i <= skin::customSkinIndex; ++i)
+    {
+        skinPicker.names[(size_t) i] = tr (skinNames[i]);
+        skinPicker.previews.push_back (SkinPicker::previewOf (skin::makePalette (i, customColours)));
+    }
+    skinPicker.onSkin = [this] (int index) { skinChosen (index); };
+    skinPicker.onScale = [this] (float scale) { scaleChosen (scale); };
+    skinPicker.onCustomColour = [this] (int slot, juce::Rectangle<int> anchor) { editColour (slot, anchor); };
 }
 
 //==============================================================================
@@ -635,8 +655,7 @@ void MainPanel::showFirstRunGuide()
 
     showView (0);
     quickGuide.setBounds (getLocalBounds());
-    quickGuide.setVisible (true);
-    quickGuide.toFront (false);
+    quickGuide.begin();
 }
 
 void MainPanel::skinChosen (int skinIndex)
@@ -791,7 +810,7 @@ void MainPanel::resized()
     scoreExportButton.setBounds (l.scoreExportButton);
     scoreModeButton.setBounds (l.scoreModeButton);
 
-    for (auto* overlay : { &helpOverlay, &skinPicker, &aboutOverlay, &updateOverlay, &quickGuide, &styleEditor,
+    for (auto* overlay : std::initializer_list<juce::Component*> { &helpOverlay, &skinPicker, &aboutOverlay, &updateOverlay, &quickGuide, &styleEditor,
                            &rhythmEditor, &modulateView })
         overlay->setBounds (getLocalBounds());
 
@@ -967,4 +986,5 @@ void MainPanel::timerCallback()
 {
     setVisibleIfChanged (windowButton, (folded & panellayout::foldSound) == 0 && panelface::hostedPluginLoaded (processor));
     panelTimer.tick();
+    updatenotice::poll (*this);
 }

@@ -3,6 +3,8 @@
 #include "ChainCommands.h"
 #include "ControlValues.h"
 #include "FileMenu.h"
+#include "GuideSteps.h"
+#include "HeaderMenus.h"
 #include "IdComboAttachment.h"
 #include "MainCardTabs.h"
 #include "PanelButtons.h"
@@ -19,6 +21,7 @@
 #include "PlaceholderView.h"
 #include "SectionMenu.h"
 #include "TimerRules.h"
+#include "UpdateNotice.h"
 
 #include <engine/engine.h>
 #include <ui/shell/Shell.h>
@@ -158,14 +161,14 @@ public:
     juce::Slider tempoSlider;
     juce::ToggleButton autoMelodyToggle;
 
-    juce::HyperlinkButton creditLink;
-    juce::HyperlinkButton updateLink;
+    WebLink creditLink;
+    WebLink updateLink;
 
     juce::TextButton helpButton, playButton, randomButton, clearButton, pauseButton, undoButton, redoButton,
                      semitoneDownButton, semitoneUpButton, doubleButton, halveButton;
     GearButton gearButton;
     SkinButton skinButton;
-    PlaceholderView skinPicker { "skinPicker" };
+    SkinPicker skinPicker;
     std::function<void (int)> onSkinChange;
     std::function<void (int, juce::Rectangle<int>)> onSkinEdit;
 
@@ -173,14 +176,14 @@ public:
     std::array<SectionButton, 3> sectionButtons;
 
     PlaceholderView modulateView { "modulateView" };
-    PlaceholderView helpOverlay { "helpOverlay" };
-    PlaceholderView aboutOverlay { "aboutOverlay" };
-    PlaceholderView updateOverlay { "updateOverlay" };
+    HelpOverlay helpOverlay;
+    AboutOverlay aboutOverlay;
+    UpdateOverlay updateOverlay;
     PlaceholderView styleEditor { "styleEditor" };
     PlaceholderView rhythmEditor { "rhythmEditor" };
     juce::String melRhythmSignature;
     juce::StringArray melRhythmFiles;
-    PlaceholderView quickGuide { "quickGuide" };
+    QuickGuide quickGuide;
     juce::String styleSignature;
     juce::StringArray styleFiles;
     juce::TooltipWindow tooltipWindow { this, 500 };
@@ -231,6 +234,7 @@ private:
     void addButton (juce::TextButton& button, const juce::String& caption, const char* tooltipSource, bool visible);
 
     void buildHeader();
+    void buildChrome();
     void buildControlRows();
     void buildCardButtons();
     void buildTabsAndViews();

@@ -341,9 +341,35 @@ void ChordPlayerEditor::changeSkin (int skinIndex)
     }
 }
 
-void ChordPlayerEditor::editCustomColour (int, juce::Rectangle<int>)
+void ChordPlayerEditor::editCustomColour (int colourIndex, juce::Rectangle<int> anchor)
 {
-    // The custom-colour chooser belongs to the skin picker, which is not part of this editor yet.
+    // The custom skin starts as a copy of the skin on screen, its accent taken before contrast correction.
+    const bool wasCustom = skin::palette.skinIndex == skin::customSkinIndex;
+    if (! wasCustom)
+    {
+        const auto& p = skin::palette;
+        writePreference (preferenceKeys::customSkin,
+                         skin::formatCustomSkin ({ p.background, p.surface, p.control, p.text, p.accentBase, p.accent2 }));
+        writePreference (preferenceKeys::skin, skin::customSkinIndex);
+    }
+
+    auto chooser = std::make_unique<CustomColourChooser> (colourIndex);
+    juce::WeakReference<ChordPlayerEditor> weak (this);
+    chooser->onChange = [weak]
+    {
+        juce::MessageManager::callAsync ([weak]
+        {
+            if (auto* editor = weak.get())
+                if (editor->panel != nullptr && editor->panel->onSkinChange)
+                    editor->panel->onSkinChange (skin::customSkinIndex);
+        });
+    };
+
+    if (! wasCustom && panel != nullptr && panel->onSkinChange)
+        panel->onSkinChange (skin::customSkinIndex);
+
+    // The call-out box's parent is the editor, so the chooser outlives the panels its own changes re-create.
+    juce::CallOutBox::launchAsynchronously (std::move (chooser), getLocalArea (nullptr, anchor), this);
 }
 
 //==============================================================================
