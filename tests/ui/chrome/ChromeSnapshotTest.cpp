@@ -90,13 +90,18 @@ namespace
         panel.updateOverlay.setVisible (false);
         updatecheck::noticeShown = false;
 
+        // The tour walked with its own buttons, as the user does.
         headermenus::applyHelpChoice (panel, 1);
-        for (int step = 0; step < (int) panel.quickGuide.steps.size(); ++step)
+        const int steps = (int) panel.quickGuide.steps.size();
+        for (int step = 0; step < steps; ++step)
         {
-            panel.quickGuide.stepIndex = step;
-            panel.quickGuide.showStep();
+            EXPECT_EQ (panel.quickGuide.stepIndex, step);
             shots.add ("guide-" + tag + "-step" + juce::String (step + 1), snap (panel.getLocalBounds()));
+            panel.quickGuide.nextButton.triggerClick();
+            pump (5);
         }
+        EXPECT_FALSE (panel.quickGuide.isVisible());
+        EXPECT_TRUE (readPreferenceBool ("guideSeen", false));
         panel.quickGuide.setVisible (false);
         editor.reset();
         languageIndex.store (1);
