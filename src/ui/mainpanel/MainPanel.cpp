@@ -469,6 +469,12 @@ void MainPanel::buildCardButtons()
     if (isStandalone)
     {
         gearButton.setTooltip (tr ("Настройки звука и MIDI (⌘,)").replace (juce::String::fromUTF8 ("⌘"), "Ctrl+"));
+        // Command 6 of the panel's menu commands: the audio and MIDI settings.
+        gearButton.onClick = [this]
+        {
+            if (buttons.onMenuCommand)
+                buttons.onMenuCommand (6);
+        };
         addAndMakeVisible (gearButton);
     }
 
@@ -486,6 +492,13 @@ void MainPanel::buildCardButtons()
             refreshSectionButtons();
         };
         sectionButtons[i].onRightClick = [this, i] { showSectionMenu ((int) i); };
+        sectionButtons[i].setTooltip (tr ("Секции песни A / B / C (куплет, припев, бридж): у каждой своя цепочка, тональность и настройки. Новая начинается с копии текущей. Правый клик — скопировать из другой секции, поменять местами, тональность секции, связка в неё."));
+        sectionButtons[i].setClickingTogglesState (false);
+        sectionButtons[i].getProperties().set ("solid", true);
+        sectionButtons[i].setColour (juce::TextButton::textColourOnId, skin::palette.onAccent);
+        sectionButtons[i].setToggleState (processor.activeVariant() == (int) i, juce::dontSendNotification);
+        sectionButtons[i].setColour (juce::TextButton::textColourOffId,
+                                     processor.variantHasState ((unsigned int) i) ? skin::palette.text : skin::palette.textDim);
         addAndMakeVisible (sectionButtons[i]);
     }
 

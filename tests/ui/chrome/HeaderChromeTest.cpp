@@ -223,3 +223,26 @@ TEST (HeaderChrome, EditingACustomColourOnABuiltInSkinCopiesItsPalette)
     editor.reset();
     skin::applySkin (0);
 }
+
+TEST (HeaderChrome, SectionButtonsAndTheGear)
+{
+    ProcessorRig rig (true);
+    MainPanel panel (*rig.processor);
+
+    for (size_t i = 0; i < panel.sectionButtons.size(); ++i)
+    {
+        auto& button = panel.sectionButtons[i];
+        EXPECT_TRUE (button.getTooltip().isNotEmpty());
+        EXPECT_TRUE ((bool) button.getProperties()["solid"]);
+        EXPECT_FALSE (button.getClickingTogglesState());
+        EXPECT_EQ (button.getToggleState(), i == 0);
+        EXPECT_EQ (button.findColour (juce::TextButton::textColourOnId), skin::palette.onAccent);
+    }
+
+    std::vector<int> commands;
+    panel.buttons.onMenuCommand = [&] (int command) { commands.push_back (command); };
+    panel.gearButton.triggerClick();
+    pump();
+    EXPECT_EQ (commands, std::vector<int> { 6 });
+    EXPECT_TRUE (panel.gearButton.getTooltip().contains ("Ctrl+,"));
+}
