@@ -335,6 +335,7 @@ void ChordPlayerEditor::changeSkin (int skinIndex)
 
     if (panel != nullptr)
     {
+        panel->skinPicker.currentScale = panelface::uiScale (processor);
         panel->skinPicker.setBounds (panel->getLocalBounds());
         panel->skinPicker.setVisible (true);
         panel->skinPicker.toFront (false);
