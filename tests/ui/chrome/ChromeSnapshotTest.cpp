@@ -135,3 +135,32 @@ TEST (ChromeSnapshot, PaintsTheHeaderThePickerAndTheOverlays)
             paintChrome (shots, skinIndex, language, skinIndex == 0 || language == 1 || language == 6);
     EXPECT_GT (shots.count, 40);
 }
+
+TEST (ChromeSnapshot, TheTourWalksOnAnEditorWindow)
+{
+    for (const bool standalone : { false, true })
+    {
+        ProcessorRig rig (standalone);
+        std::unique_ptr<ChordPlayerEditor> editor (dynamic_cast<ChordPlayerEditor*> (rig.processor->createEditor()));
+        editor->setSize (1344, editorscale::sizeAtScale (0.8f, editor->baseHeight()).y);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        auto& panel = *editor->getPanel();
+
+        headermenus::applyHelpChoice (panel, 1);
+        pump (10);
+        ASSERT_TRUE (panel.quickGuide.isShowing());
+        for (int step = 0; step < 9; ++step)
+        {
+            EXPECT_EQ (panel.quickGuide.stepIndex, step);
+            EXPECT_EQ (panel.quickGuide.backButton.isVisible(), step > 0);
+            const auto card = panel.quickGuide.card;
+            EXPECT_TRUE (panel.getLocalBounds().contains (card)) << step << " " << card.toString();
+            panel.quickGuide.nextButton.triggerClick();
+            pump (5);
+        }
+        EXPECT_FALSE (panel.quickGuide.isVisible());
+        editor->removeFromDesktop();
+        editor.reset();
+    }
+}
