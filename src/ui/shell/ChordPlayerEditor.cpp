@@ -102,7 +102,24 @@ ChordPlayerEditor::~ChordPlayerEditor()
 {
     openEditors().removeFirstMatchingValue (this);
     openEditors().minimiseStorageOverheads();
+
+    closeColourBox();
     panel.reset();
+}
+
+void ChordPlayerEditor::closeColourBox()
+{
+    // The box leaves the modal state at once: two modal boxes (a new one opened while the old one's dismissal
+    // is still queued), or a modal box whose parent is gone, bring each other to the front for ever and overflow
+    // the stack. The framework deletes the box and its chooser later; a change still pending is then applied
+    // through a weak reference, to no editor if this one is gone.
+    if (auto* box = colourBox.getComponent())
+    {
+        box->exitModalState (0);
+        box->setVisible (false);
+        removeChildComponent (box);
+    }
+    colourBox = nullptr;
 }
 
 //==============================================================================
@@ -370,7 +387,8 @@ void ChordPlayerEditor::editCustomColour (int colourIndex, juce::Rectangle<int> 
         panel->onSkinChange (skin::customSkinIndex);
 
     // The call-out box's parent is the editor, so the chooser outlives the panels its own changes re-create.
-    juce::CallOutBox::launchAsynchronously (std::move (chooser), getLocalArea (nullptr, anchor), this);
+    closeColourBox();
+    colourBox = &juce::CallOutBox::launchAsynchronously (std::move (chooser), getLocalArea (nullptr, anchor), this);
 }
 
 //==============================================================================

@@ -214,13 +214,26 @@ TEST (HeaderChrome, EditingACustomColourOnABuiltInSkinCopiesItsPalette)
     EXPECT_EQ (readPreferenceInt ("skin", -1), 12);
     EXPECT_EQ (skin::palette.skinIndex, 12);
 
-    // Already on the custom skin: "skin" is not written again.
+    const auto openBoxes = [&editor]
+    {
+        int boxes = 0;
+        for (auto* child : editor->getChildren())
+            if (dynamic_cast<juce::CallOutBox*> (child) != nullptr && child->isVisible())
+                ++boxes;
+        return boxes;
+    };
+    EXPECT_EQ (openBoxes(), 1);
+
+    // Already on the custom skin: "skin" is not written again; the new box replaces the open one.
     writePreference ("skin", 7);
     editor->getPanel()->onSkinEdit (0, { 100, 100, 156, 26 });
     pump (50);
     EXPECT_EQ (readPreferenceInt ("skin", -1), 7);
+    EXPECT_EQ (openBoxes(), 1);
 
+    // Closing the editor with the colour box open closes the box as well.
     editor.reset();
+    pump (50);
     skin::applySkin (0);
 }
 
