@@ -387,7 +387,11 @@ void ChordPlayerEditor::editCustomColour (int colourIndex, juce::Rectangle<int> 
         panel->onSkinChange (skin::customSkinIndex);
 
     // The call-out box's parent is the editor, so the chooser outlives the panels its own changes re-create.
+    // A call-out box needs a window to sit in; an editor that is not on the screen only switches the skin.
     closeColourBox();
+    if (! isShowing())
+        return;
+
     colourBox = &juce::CallOutBox::launchAsynchronously (std::move (chooser), getLocalArea (nullptr, anchor), this);
 }
 

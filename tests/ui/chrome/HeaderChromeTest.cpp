@@ -222,16 +222,23 @@ TEST (HeaderChrome, EditingACustomColourOnABuiltInSkinCopiesItsPalette)
                 ++boxes;
         return boxes;
     };
-    EXPECT_EQ (openBoxes(), 1);
+    EXPECT_EQ (openBoxes(), 0);   // not on the screen: no box to point anywhere
 
-    // Already on the custom skin: "skin" is not written again; the new box replaces the open one.
+    // On the screen, as a host shows it: the box opens; on the custom skin "skin" is not written again, and a new
+    // box replaces the open one.
+    editor->addToDesktop (0);
+    editor->setVisible (true);
     writePreference ("skin", 7);
     editor->getPanel()->onSkinEdit (0, { 100, 100, 156, 26 });
     pump (50);
     EXPECT_EQ (readPreferenceInt ("skin", -1), 7);
     EXPECT_EQ (openBoxes(), 1);
+    editor->getPanel()->onSkinEdit (2, { 100, 100, 156, 26 });
+    pump (50);
+    EXPECT_EQ (openBoxes(), 1);
 
     // Closing the editor with the colour box open closes the box as well.
+    editor->removeFromDesktop();
     editor.reset();
     pump (50);
     skin::applySkin (0);
