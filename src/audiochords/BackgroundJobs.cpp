@@ -25,6 +25,11 @@ BackgroundJobs& BackgroundJobs::shared()
 
 std::shared_ptr<BackgroundJobs::CancelFlag> BackgroundJobs::start (Body body)
 {
+    return start (std::move (body), {});
+}
+
+std::shared_ptr<BackgroundJobs::CancelFlag> BackgroundJobs::start (Body body, std::function<void()> interrupt)
+{
     const std::lock_guard<std::mutex> guard (state->lock);
     reapFinished (*state);
 
@@ -33,6 +38,7 @@ std::shared_ptr<BackgroundJobs::CancelFlag> BackgroundJobs::start (Body body)
 
     auto job = std::make_shared<Job>();
     job->cancelled = std::make_shared<CancelFlag> (false);
+    job->interrupt = std::move (interrupt);
 
     try
     {
@@ -61,7 +67,11 @@ bool BackgroundJobs::cancelAndJoinAll (int timeoutMs)
     std::unique_lock<std::mutex> guard (state->lock);
 
     for (auto& job : state->jobs)
+    {
         job->cancelled->store (true);
+        if (! job->finished && job->interrupt)
+            job->interrupt();
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (std::max (0, timeoutMs));
     const bool allEnded = state->jobEnded.wait_until (guard, deadline, [this]
@@ -78,6 +88,41 @@ bool BackgroundJobs::cancelAndJoinAll (int timeoutMs)
     state->jobs.clear();
 
     return allEnded;
+}
+
+namespace
+{
+    std::mutex& usersLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
+    int users = 0; // guarded by usersLock
+}
+
+BackgroundJobs::ProcessUser::ProcessUser()
+{
+    const std::lock_guard<std::mutex> guard (usersLock());
+    ++users;
+}
+
+BackgroundJobs::ProcessUser::~ProcessUser()
+{
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> guard (usersLock());
+        last = --users == 0;
+    }
+
+    if (last)
+        BackgroundJobs::shared().cancelAndJoinAll (2000);
+}
+
+int BackgroundJobs::ProcessUser::count()
+{
+    const std::lock_guard<std::mutex> guard (usersLock());
+    return users;
 }
 
 int BackgroundJobs::running() const

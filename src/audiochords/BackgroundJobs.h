@@ -37,6 +37,10 @@ public:
         (the body then never runs). */
     std::shared_ptr<CancelFlag> start (Body body);
 
+    /** The same, with a function that cancelAndJoinAll calls (on its own thread, after raising the flag) to wake a
+        body blocked in a call that does not poll the flag, such as a network read. It must not block. */
+    std::shared_ptr<CancelFlag> start (Body body, std::function<void()> interrupt);
+
     /** Raises every job's cancel flag and waits until they have all returned, at most timeoutMs milliseconds.
         True when none is left running. */
     bool cancelAndJoinAll (int timeoutMs);
@@ -44,11 +48,26 @@ public:
     /** Threads started and not yet returned. */
     int running() const;
 
+    /** Held by every processor: when the last one of the process goes, the shared registry's jobs are cancelled
+        and joined (at most two seconds), so that none runs on in a module the host is about to unload. */
+    class ProcessUser
+    {
+    public:
+        ProcessUser();
+        ~ProcessUser();
+        ProcessUser (const ProcessUser&) = delete;
+        ProcessUser& operator= (const ProcessUser&) = delete;
+
+        /** Users alive now. */
+        static int count();
+    };
+
 private:
     struct Job
     {
         std::thread thread;
         std::shared_ptr<CancelFlag> cancelled;
+        std::function<void()> interrupt;
         bool finished = false; // guarded by lock
     };
 

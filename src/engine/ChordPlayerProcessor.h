@@ -19,6 +19,7 @@
 #include "ChordNotes.h"
 #include "TakeWriters.h"
 
+#include <audiochords/audiochords.h>
 #include <pluginhost/pluginhost.h>
 #include <sound/sound.h>
 #include <state/state.h>
@@ -52,6 +53,10 @@ class ChordPlayerProcessor : public juce::AudioProcessor,
                              private juce::Timer,
                              public juce::VST3ClientExtensions
 {
+    // First of all members, so it goes last: the process's background jobs (analysis, update check) are cancelled
+    // and joined when the last processor goes, before a host can unload the module under them.
+    audiochords::BackgroundJobs::ProcessUser backgroundJobsUser;
+
 public:
     /** True when the standalone program creates the processor; set by the plug-in factory before construction
         and read only by the constructor. */

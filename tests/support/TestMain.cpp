@@ -22,6 +22,8 @@ namespace
         setenv ("HOME", home.c_str(), 1);
         setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
         setenv ("TMPDIR", (home / "tmp").c_str(), 1);
+        // No panel built by a test asks the product's site for a newer version; the update tests serve their own.
+        setenv ("QV_FAKE_UPDATE", "", 0);
         return home;
     }
 }

@@ -64,7 +64,7 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     : processor (p),
       lookAndFeel (currentLanguage()),
       isStandalone (panelface::isStandalone (p)),
-      creditLink (juce::String::fromUTF8 ("Dovrin Kestrane · quorvelle"), juce::URL ("https://quorvelle.example.org")),
+      creditLink (juce::String::fromUTF8 ("Dovrin Kestrane · quorvelle"), "https://quorvelle.example.org"),
       random (juce::Random::getSystemRandom().nextInt64())
 {
     // The typeface of the whole process follows the language of the panel built last, so that text drawn with
@@ -88,6 +88,8 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     creditLink.setColour (juce::HyperlinkButton::textColourId, skin::palette.textDim);
     creditLink.setTooltip ("quorvelle.example.org");
     addAndMakeVisible (creditLink);
+    updateLink.setFont (makeUiFont (12.5f, true), false, juce::Justification::centredLeft);
+    updateLink.setColour (juce::HyperlinkButton::textColourId, skin::palette.accent2);
     updateLink.setTooltip (tr ("Открыть страницу загрузки на сайте"));
     addChildComponent (updateLink);
 
@@ -99,20 +101,13 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
     languageButton.setTooltip (tr ("Язык интерфейса"));
     languageButton.onClick = [this]
     {
-        juce::PopupMenu menu;
-        const char* names[] = { "English", "Русский", "Español", "Deutsch", "Français", "Italiano", "日本語", "中文" };
-        const int order[] = { 1, 0, 2, 3, 4, 5, 6, 7 };
-        for (int i = 0; i < 8; ++i)
-            menu.addItem (order[i] + 1, juce::String::fromUTF8 (names[i]), true, languageIndex.load() == order[i]);
-
-        juce::WeakReference<MainPanel> weak (this);
-        menu.setLookAndFeel (&lookAndFeel);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&languageButton), [weak] (int result)
-        {
-            if (auto* panel = weak.get())
-                if (result != 0 && result != languageIndex.load() + 1 && panel->onLanguageChange)
-                    panel->onLanguageChange (result - 1);
-        });
+        headermenus::showFrom (*this, languageButton, headermenus::languageMenu (languageIndex.load()),
+                               [] (MainPanel& panel, int result)
+                               {
+                                   const int chosen = headermenus::languageChoice (result, languageIndex.load());
+                                   if (chosen >= 0 && panel.onLanguageChange)
+                                       panel.onLanguageChange (chosen);
+                               });
     };
     addAndMakeVisible (languageButton);
 
@@ -135,7 +130,10 @@ MainPanel::MainPanel (ChordPlayerProcessor& p)
         markAllButtonsUnfocusable (*child);
 
     addChildComponent (quickGuide);
+    markAllButtonsUnfocusable (quickGuide);
+    quickGuide.steps = guidesteps::make (*this);
     applyLayoutMode();
+    updatecheck::start();
     postFirstRunGuide();
 
     timerCallback();
@@ -463,11 +461,17 @@ void MainPanel::buildCardButtons()
     addChildComponent (sideChainPanel);
 
     addButton (helpButton, "?", "Справка: за что отвечает каждая функция", true);
+    helpButton.onClick = [this]
+    {
+        headermenus::showFrom (*this, helpButton, headermenus::helpMenu(),
+                               [] (MainPanel& panel, int result) { headermenus::applyHelpChoice (panel, result); });
+    };
     addButton (midiOutButton, tr ("MIDI-выход"), nullptr, true);
 
     if (isStandalone)
     {
-        gearButton.setTooltip (tr ("Настройки звука и MIDI"));
+        gearButton.setTooltip (tr ("Настройки звука и MIDI (⌘,)").replace (juce::String::fromUTF8 ("⌘"), "Ctrl+"));
+        // Its click is the panel's menu command 6, the audio and MIDI settings (see MenuCommands).
         addAndMakeVisible (gearButton);
     }
 
@@ -485,6 +489,13 @@ void MainPanel::buildCardButtons()
             refreshSectionButtons();
         };
         sectionButtons[i].onRightClick = [this, i] { showSectionMenu ((int) i); };
+        sectionButtons[i].setTooltip (tr ("Секции песни A / B / C (куплет, припев, бридж): у каждой своя цепочка, тональность и настройки. Новая начинается с копии текущей. Правый клик — скопировать из другой секции, поменять местами, тональность секции, связка в неё."));
+        sectionButtons[i].setClickingTogglesState (false);
+        sectionButtons[i].getProperties().set ("solid", true);
+        sectionButtons[i].setColour (juce::TextButton::textColourOnId, skin::palette.onAccent);
+        sectionButtons[i].setToggleState (processor.activeVariant() == (int) i, juce::dontSendNotification);
+        sectionButtons[i].setColour (juce::TextButton::textColourOffId,
+                                     processor.variantHasState ((unsigned int) i) ? skin::palette.text : skin::palette.textDim);
         addAndMakeVisible (sectionButtons[i]);
     }
 
@@ -584,11 +595,13 @@ void MainPanel::buildHeader()
     skinButton.setTooltip (tr ("Оформление: скин и размер окна"));
     skinButton.onClick = [this]
     {
+        skinPicker.currentScale = panelface::uiScale (processor);
         skinPicker.setBounds (getLocalBounds());
         skinPicker.setVisible (true);
         skinPicker.toFront (false);
     };
     addAndMakeVisible (skinButton);
+    buildChrome();
     addChildComponent (skinPicker);
 
     // Header captions take the header's own text colour where the skin gives it one.
@@ -600,6 +613,21 @@ void MainPanel::buildHeader()
         advancedToggle.setColour (juce::ToggleButton::textColourId, skin::palette.headerText);
         creditLink.setColour (juce::HyperlinkButton::textColourId, skin::palette.headerText.withAlpha ((juce::uint8) 0x99));
     }
+}
+
+void MainPanel::buildChrome()
+{
+    const char* skinNames[] = { "Графит", "Тетрадь", "Студия", "Crimson", "Yams", "Sakura", "Deep Ocean", "Obsidian",
+                                "Old School", "Universal", "Metalic", "Liquid Glass", "Свой" };
+    const auto customColours = skin::loadCustomSkin();
+    for (int i = 0; i <= skin::customSkinIndex; ++i)
+    {
+        skinPicker.names[(size_t) i] = tr (skinNames[i]);
+        skinPicker.previews.push_back (SkinPicker::previewOf (skin::makePalette (i, customColours)));
+    }
+    skinPicker.onSkin = [this] (int index) { skinChosen (index); };
+    skinPicker.onScale = [this] (float scale) { scaleChosen (scale); };
+    skinPicker.onCustomColour = [this] (int slot, juce::Rectangle<int> anchor) { editColour (slot, anchor); };
 }
 
 //==============================================================================
@@ -638,8 +666,7 @@ void MainPanel::showFirstRunGuide()
 
     showView (0);
     quickGuide.setBounds (getLocalBounds());
-    quickGuide.setVisible (true);
-    quickGuide.toFront (false);
+    quickGuide.begin();
 }
 
 void MainPanel::skinChosen (int skinIndex)
@@ -987,4 +1014,5 @@ void MainPanel::timerCallback()
 {
     setVisibleIfChanged (windowButton, (folded & panellayout::foldSound) == 0 && panelface::hostedPluginLoaded (processor));
     panelTimer.tick();
+    updatenotice::poll (*this);
 }

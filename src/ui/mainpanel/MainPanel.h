@@ -5,6 +5,8 @@
 #include "ControlValues.h"
 #include "FileCommands.h"
 #include "FileMenu.h"
+#include "GuideSteps.h"
+#include "HeaderMenus.h"
 #include "HostScan.h"
 #include "HostedPluginWindow.h"
 #include "IdComboAttachment.h"
@@ -35,6 +37,7 @@
 #include "StyleRhythmChoices.h"
 #include "SideChainPanel.h"
 #include "TimerRules.h"
+#include "UpdateNotice.h"
 
 #include <engine/engine.h>
 #include <ui/shell/Shell.h>
@@ -174,14 +177,14 @@ public:
     juce::Slider tempoSlider;
     juce::ToggleButton autoMelodyToggle;
 
-    juce::HyperlinkButton creditLink;
-    juce::HyperlinkButton updateLink;
+    WebLink creditLink;
+    WebLink updateLink;
 
     juce::TextButton helpButton, playButton, randomButton, clearButton, pauseButton, undoButton, redoButton,
                      semitoneDownButton, semitoneUpButton, doubleButton, halveButton;
     GearButton gearButton;
     SkinButton skinButton;
-    PlaceholderView skinPicker { "skinPicker" };
+    SkinPicker skinPicker;
     std::function<void (int)> onSkinChange;
     std::function<void (int, juce::Rectangle<int>)> onSkinEdit;
 
@@ -189,14 +192,14 @@ public:
     std::array<SectionButton, 3> sectionButtons;
 
     ModulateView modulateView { processor };
-    PlaceholderView helpOverlay { "helpOverlay" };
-    PlaceholderView aboutOverlay { "aboutOverlay" };
-    PlaceholderView updateOverlay { "updateOverlay" };
+    HelpOverlay helpOverlay;
+    AboutOverlay aboutOverlay;
+    UpdateOverlay updateOverlay;
     StyleEditor styleEditor { processor };
     RhythmEditor rhythmEditor { processor };
     juce::String melRhythmSignature;
     juce::StringArray melRhythmFiles;
-    PlaceholderView quickGuide { "quickGuide" };
+    QuickGuide quickGuide;
     juce::String styleSignature;
     juce::StringArray styleFiles;
     juce::TooltipWindow tooltipWindow { this, 500 };
@@ -272,6 +275,7 @@ private:
     void addButton (juce::TextButton& button, const juce::String& caption, const char* tooltipSource, bool visible);
 
     void buildHeader();
+    void buildChrome();
     void buildControlRows();
     void buildCardButtons();
     void buildTabsAndViews();

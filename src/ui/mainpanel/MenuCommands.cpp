@@ -44,7 +44,12 @@ void MenuCommands::wire()
     p.buttons.midiOutMenu = [this] { return midiOutMenu(); };
     p.buttons.fileMenu = [this] { return fileMenu(); };
     p.buttons.onSaveScore = [this] (int choice) { panel.fileCommands.saveScore (choice); };
-    p.gearButton.onClick = [this] { handle (filemenu::soundSettings); };
+    // The gear goes through the same hook as the menus, so whoever takes the commands takes it too.
+    p.gearButton.onClick = [&p]
+    {
+        if (p.buttons.onMenuCommand)
+            p.buttons.onMenuCommand (filemenu::soundSettings);
+    };
 
     p.buttons.recorder.chooseSaveAudio = [this] { panel.fileCommands.chooseSaveAudio(); };
     p.buttons.recorder.chooseSaveRecording = [this] { panel.fileCommands.chooseSaveRecording(); };

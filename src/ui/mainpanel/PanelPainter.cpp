@@ -314,21 +314,8 @@ namespace panelpainter
 
     void drawLogoMark (juce::Graphics& g, juce::Rectangle<float> square)
     {
-        const float u = square.getWidth() / 46.0f;
-        const auto at = [&] (float x, float y) { return juce::Point<float> (square.getX() + x * u, square.getY() + y * u); };
-
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff5c542), at (0, 0).x, at (0, 0).y,
-                                                 juce::Colour (0xffe0a000), at (46, 46).x, at (46, 46).y, false));
-        g.fillRoundedRectangle (square, 11.0f * u);
-
-        // Three stacked note heads: a chord.
-        g.setColour (juce::Colour (0xff1d1b1a));
-        for (int i = 0; i < 3; ++i)
-        {
-            const auto c = at (18.0f + (i == 1 ? 8.0f : 0.0f), 33.0f - 7.0f * (float) i);
-            g.fillEllipse (c.x - 5.0f * u, c.y - 3.6f * u, 10.0f * u, 7.2f * u);
-        }
-        g.fillRect (juce::Rectangle<float> (at (33.0f, 9.0f), at (34.8f, 33.0f)));
+        // The header shows the same emblem as the about card and the update notice.
+        drawLogo (g, square);
     }
 
     void paintCard (juce::Graphics& g, const PanelPalette& p, juce::Rectangle<int> box, bool raised)

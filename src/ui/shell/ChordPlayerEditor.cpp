@@ -102,7 +102,24 @@ ChordPlayerEditor::~ChordPlayerEditor()
 {
     openEditors().removeFirstMatchingValue (this);
     openEditors().minimiseStorageOverheads();
+
+    closeColourBox();
     panel.reset();
+}
+
+void ChordPlayerEditor::closeColourBox()
+{
+    // The box leaves the modal state at once: two modal boxes (a new one opened while the old one's dismissal
+    // is still queued), or a modal box whose parent is gone, bring each other to the front for ever and overflow
+    // the stack. The framework deletes the box and its chooser later; a change still pending is then applied
+    // through a weak reference, to no editor if this one is gone.
+    if (auto* box = colourBox.getComponent())
+    {
+        box->exitModalState (0);
+        box->setVisible (false);
+        removeChildComponent (box);
+    }
+    colourBox = nullptr;
 }
 
 //==============================================================================
@@ -335,15 +352,47 @@ void ChordPlayerEditor::changeSkin (int skinIndex)
 
     if (panel != nullptr)
     {
+        panel->skinPicker.currentScale = panelface::uiScale (processor);
         panel->skinPicker.setBounds (panel->getLocalBounds());
         panel->skinPicker.setVisible (true);
         panel->skinPicker.toFront (false);
     }
 }
 
-void ChordPlayerEditor::editCustomColour (int, juce::Rectangle<int>)
+void ChordPlayerEditor::editCustomColour (int colourIndex, juce::Rectangle<int> anchor)
 {
-    // The custom-colour chooser belongs to the skin picker, which is not part of this editor yet.
+    // The custom skin starts as a copy of the skin on screen, its accent taken before contrast correction.
+    const bool wasCustom = skin::palette.skinIndex == skin::customSkinIndex;
+    if (! wasCustom)
+    {
+        const auto& p = skin::palette;
+        writePreference (preferenceKeys::customSkin,
+                         skin::formatCustomSkin ({ p.background, p.surface, p.control, p.text, p.accentBase, p.accent2 }));
+        writePreference (preferenceKeys::skin, skin::customSkinIndex);
+    }
+
+    auto chooser = std::make_unique<CustomColourChooser> (colourIndex);
+    juce::WeakReference<ChordPlayerEditor> weak (this);
+    chooser->onChange = [weak]
+    {
+        juce::MessageManager::callAsync ([weak]
+        {
+            if (auto* editor = weak.get())
+                if (editor->panel != nullptr && editor->panel->onSkinChange)
+                    editor->panel->onSkinChange (skin::customSkinIndex);
+        });
+    };
+
+    if (! wasCustom && panel != nullptr && panel->onSkinChange)
+        panel->onSkinChange (skin::customSkinIndex);
+
+    // The call-out box's parent is the editor, so the chooser outlives the panels its own changes re-create.
+    // A call-out box needs a window to sit in; an editor that is not on the screen only switches the skin.
+    closeColourBox();
+    if (! isShowing())
+        return;
+
+    colourBox = &juce::CallOutBox::launchAsynchronously (std::move (chooser), getLocalArea (nullptr, anchor), this);
 }
 
 //==============================================================================

@@ -44,6 +44,7 @@ private:
     void setLimits();
     void sizeToScale (float scale);
     void editCustomColour (int colourIndex, juce::Rectangle<int> anchor);
+    void closeColourBox();
     bool isStandalone() const;
     /** The standalone window is maximised, full-screen or in kiosk mode. */
     bool windowIsMaximised() const;
@@ -58,6 +59,8 @@ private:
     bool ready = false;
     int lastBaseHeight = 0;
     bool refitWhenRestored = false;
+    /** The custom-colour chooser's box while it is open; closed with the editor. */
+    juce::Component::SafePointer<juce::CallOutBox> colourBox;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ChordPlayerEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChordPlayerEditor)
