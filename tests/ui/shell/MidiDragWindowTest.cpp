@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -139,15 +140,22 @@ namespace
             {
                 const int number = first + attempt;
                 const auto numberFile = folder.getChildFile ("display-" + juce::String (number));
+                const auto pidFile = folder.getChildFile ("server-" + juce::String (number));
                 numberFile.deleteFile();
+                pidFile.deleteFile();
 
-                // The shell only opens the descriptor the server writes its number to, then becomes the server.
-                const auto command = "exec " + xvfb.getFullPathName() + " :" + juce::String (number)
+                // The shell notes its process id (the server's, once it has become the server) and opens the
+                // descriptor the server writes its number to.
+                const auto command = "echo $$ >" + pidFile.getFullPathName().quoted ('\'') + "; exec "
+                                   + xvfb.getFullPathName() + " :" + juce::String (number)
                                    + " -screen 0 1024x768x24 -nolisten tcp -displayfd 3 3>"
                                    + numberFile.getFullPathName().quoted ('\'');
                 server = std::make_unique<juce::ChildProcess>();
                 if (! server->start (juce::StringArray { "/bin/sh", "-c", command }, 0))
                     return;
+                waitUntil ([&] { return pidFile.loadFileAsString().containsChar ('\n') || ! server->isRunning(); },
+                           30000);
+                pid = pidFile.loadFileAsString().trim().getIntValue();
 
                 waitUntil ([&] { return numberFile.loadFileAsString().containsChar ('\n') || ! server->isRunning(); },
                            30000);
@@ -160,16 +168,19 @@ namespace
 
         ~PrivateServer() { stop(); }
 
+        // Asked to end first, so the server removes its socket and lock; killed only if it will not.
         void stop()
         {
-            if (server != nullptr && server->isRunning())
+            if (server != nullptr && server->isRunning() && pid > 0)
+                ::kill ((pid_t) pid, SIGTERM);
+            if (server != nullptr && ! server->waitForProcessToFinish (10000))
                 server->kill();
-            if (server != nullptr)
-                server->waitForProcessToFinish (5000);
             server = nullptr;
+            pid = 0;
         }
 
         std::unique_ptr<juce::ChildProcess> server;
+        int pid = 0;
         juce::String name;
     };
 
