@@ -135,8 +135,12 @@ def ask_window_to_close(display, window):
 
 
 def xdotool(display, *arguments):
-    return subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=20,
-                          env=dict(os.environ, DISPLAY=display)).stdout
+    """Its output; nothing if it did not answer in time (a focus it waits for that never comes)."""
+    try:
+        return subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=20,
+                              env=dict(os.environ, DISPLAY=display)).stdout
+    except subprocess.TimeoutExpired:
+        return ""
 
 
 def program_windows(display, pid):
