@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the real standalone program under a private X server with a private dummy JACK server: it must start,
 write its diagnostics log, refuse a second instance, quit by itself after QV_QUIT_AFTER seconds and leave its
-settings file (device setup and processor state) behind."""
+settings file (device setup and processor state) behind; quitting with its boxes or its settings page open must
+end normally. With --settings-page-quit-only it runs only the settings page check (for the sanitized program)."""
 
 import ctypes
 import os
