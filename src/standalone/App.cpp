@@ -25,6 +25,11 @@ juce::PropertiesFile::Options App::settingsOptions()
     return options;
 }
 
+juce::File App::instanceLockFile()
+{
+    return settingsOptions().getDefaultFile().getSiblingFile ("Quorvelle.lock");
+}
+
 App::App()
 {
     appProperties.setStorageParameters (settingsOptions());
@@ -38,6 +43,13 @@ App::~App()
 
 void App::initialise (const juce::String&)
 {
+    // Another instance of this user runs: end at once, opening nothing and writing nothing.
+    if (! instanceLock.acquire (instanceLockFile()))
+    {
+        quit();
+        return;
+    }
+
     auto* settings = appProperties.getUserSettings();
     setSettingsPageFactory (&AppSettingsContent::create);
 

@@ -2,6 +2,7 @@
 
 #include "DiagStatus.h"
 #include "DiagThread.h"
+#include "InstanceLock.h"
 #include "MainWindow.h"
 #include "Menu.h"
 
@@ -15,7 +16,8 @@ public:
 
     const juce::String getApplicationName() override { return "Quorvelle"; }
     const juce::String getApplicationVersion() override { return "1.3.2"; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // One instance per user through the program's own lock (see InstanceLock); the framework's is machine-wide.
+    bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
@@ -25,9 +27,13 @@ public:
     /** The settings file's options: "Quorvelle.settings" as XML in the folder of the preferences. */
     static juce::PropertiesFile::Options settingsOptions();
 
+    /** The one-instance lock's file, beside the settings file. */
+    static juce::File instanceLockFile();
+
 private:
     void deleteMainWindow();
 
+    InstanceLock instanceLock;
     juce::ApplicationProperties appProperties;
     DeviceFieldsMailbox deviceFields;
     std::unique_ptr<DiagThread> diagThread;

@@ -8,5 +8,6 @@
 #include "DiagThread.h"
 #include "EnvironmentSwitches.h"
 #include "FeedbackGuard.h"
+#include "InstanceLock.h"
 #include "Menu.h"
 #include "MidiOutRows.h"
