@@ -1,5 +1,7 @@
 #include "ChordPlayerProcessor.h"
 
+#include "PreparedSection.h"
+
 #include <state/state.h>
 
 #include <cmath>
@@ -289,10 +291,13 @@ void ChordPlayerProcessor::timerCallback()
 
 void ChordPlayerProcessor::applyPendingSection()
 {
+    takeInSwappedSection();
+
     const auto section = published.pendingVariant.exchange (-1);
     if (section < 0)
         return;
 
+    sectionHandOver.withdraw();
     applyVariant ((unsigned int) section);
 
     int waiting = 1;
@@ -402,7 +407,9 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         buffer.clear();
 
     playAuditions (midi);
-    readParameters (blockValues);
+    sectionHandOver.finishIfTakenIn();
+    blockSection = preparedSectionInPlay();
+    readParameters (blockValues, blockSection != nullptr ? blockSection->parameters : params);
     copyChain();
     readHostPosition (numSamples);
     updateSideChainCapture();
@@ -443,6 +450,11 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 //==============================================================================
 void ChordPlayerProcessor::readParameters (BlockValues& v) const noexcept
 {
+    readParameters (v, params);
+}
+
+void ChordPlayerProcessor::readParameters (BlockValues& v, const ParameterPointers& params) const noexcept
+{
     namespace defaults = ParameterIds::defaults;
 
     v.key = intValueOf (params.key);
@@ -477,6 +489,12 @@ void ChordPlayerProcessor::readParameters (BlockValues& v) const noexcept
 
 void ChordPlayerProcessor::copyChain() noexcept
 {
+    if (blockSection != nullptr)
+    {
+        blockChain = blockSection->chain;
+        return;
+    }
+
     const juce::SpinLock::ScopedLockType scope (progressionLock);
     blockChain = progression;
 }
@@ -600,12 +618,11 @@ void ChordPlayerProcessor::settleTransport() noexcept
                 {
                     v.window.end = juce::jmax (next, v.window.start);
                     sectionSwitchPosition = v.window.end;
-                    published.sectionSwitchState = 1;
 
                     // An offline render may never give the message thread a turn before the bar line has
-                    // long gone by: take the section in here, so the next block starts on that bar line.
-                    if (isNonRealtime())
-                        applyPendingSection();
+                    // long gone by: play on from the bar line with the section's prepared values, and the
+                    // message thread takes it in later. Otherwise hold there until the message thread switches.
+                    published.sectionSwitchState = isNonRealtime() && swapInPreparedSection() ? 2 : 1;
                 }
             }
             break;
