@@ -58,7 +58,7 @@ class Ardour:
         if self.tools is None:
             raise HostError ("Ardour 7 is not installed (ardour7-lua, ardour7-export, ardour-vst3-scanner)")
         self.work_dir = work_dir
-        self.bundle = os.path.abspath (bundle)
+        self.bundle = private_bundle (os.path.abspath (bundle), os.path.join (work_dir, "vst3"))
         home = os.path.join (work_dir, "home")
         os.makedirs (home, exist_ok=True)
         self.home = home
@@ -256,6 +256,22 @@ end
 
 
 #==============================================================================
+def private_bundle (bundle, folder):
+    """A snapshot of the bundle for one set-up. Ardour's tools trust their scan cache only while the module is
+    older than its entry, so a module rebuilt in the build tree while a test runs (a build beside it) made a
+    later step report the plug-in unknown; the snapshot also keeps every step on one module. Files are hard
+    links where the file system allows (a rebuild replaces the file, leaving the link as it was), else copies."""
+    def link_or_copy (source, target):
+        try:
+            os.link (source, target)
+        except OSError:
+            shutil.copy2 (source, target)
+
+    target = os.path.join (folder, os.path.basename (bundle.rstrip (os.sep)))
+    shutil.copytree (bundle, target, symlinks=True, copy_function=link_or_copy)
+    return target
+
+
 def session_file (folder, name):
     return os.path.join (folder, name + ".ardour")
 
