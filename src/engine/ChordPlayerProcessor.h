@@ -409,7 +409,9 @@ public:
         std::array<std::array<std::atomic<juce::uint64>, 2>, 3> soundingNotes {};
         /** [message thread writes, audio thread reads] The section waiting for the next bar, -1 none. */
         std::atomic<int> pendingVariant { -1 };
-        /** 0 idle; 1 the audio thread stopped at the bar line; 2 the message thread has switched. [both threads] */
+        /** 0 idle; 1 the audio thread stopped at the bar line; 2 switched (by the message thread, or in a non-real-time
+            render by the audio thread from the section's prepared values), the next block goes on from the bar
+            line. [both threads] */
         std::atomic<int> sectionSwitchState { 0 };
         /** [message thread writes] Counts every section applied, at once or at the bar. */
         std::atomic<int> variantSwitchCount { 0 };
