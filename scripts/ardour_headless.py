@@ -22,6 +22,12 @@ SUPERCLOCK_PER_SECOND = 282240000
 TICKS_PER_BEAT = 1920
 TRACK_NAME = "Qv"
 STEP_TIMEOUT = 90
+# Ardour 7's headless exporter now and then hangs for good before rendering (its main thread waits in
+# Butler::wait_until_finished from Session::start_audio_export while the butler waits in butler_transport_work;
+# no plug-in code is on any stack), more often on a loaded machine: an export that has not finished in this
+# time is started again in a new process, up to EXPORT_ATTEMPTS times. A normal export takes a few seconds.
+EXPORT_TIMEOUT = 60
+EXPORT_ATTEMPTS = 3
 
 
 class HostError (Exception):
@@ -52,7 +58,7 @@ class Ardour:
         if self.tools is None:
             raise HostError ("Ardour 7 is not installed (ardour7-lua, ardour7-export, ardour-vst3-scanner)")
         self.work_dir = work_dir
-        self.bundle = os.path.abspath (bundle)
+        self.bundle = private_bundle (os.path.abspath (bundle), os.path.join (work_dir, "vst3"))
         home = os.path.join (work_dir, "home")
         os.makedirs (home, exist_ok=True)
         self.home = home
@@ -71,14 +77,24 @@ class Ardour:
         self.script_count = 0
 
     #==============================================================================
-    def run (self, what, command):
-        """Runs one Ardour program; returns its output, or raises HostError with it."""
-        try:
-            done = subprocess.run (command, env=self.env, cwd=self.work_dir, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=STEP_TIMEOUT)
-        except subprocess.TimeoutExpired as timeout:
-            raise HostError ("%s: timed out after %d s; Ardour printed:\n%s"
-                             % (what, STEP_TIMEOUT, (timeout.output or b"").decode (errors="replace")))
+    def run (self, what, command, timeout=STEP_TIMEOUT, attempts=1, before_attempt=None):
+        """Runs one Ardour program; returns its output, or raises HostError with it. A step that may be
+        repeated (attempts > 1) is started again in a new process when it times out; before_attempt, when
+        given, runs before each try."""
+        for attempt in range (1, attempts + 1):
+            if before_attempt is not None:
+                before_attempt ()
+            try:
+                done = subprocess.run (command, env=self.env, cwd=self.work_dir, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
+                break
+            except subprocess.TimeoutExpired as expired:
+                printed = (expired.output or b"").decode (errors="replace")
+                if attempt == attempts:
+                    raise HostError ("%s: timed out after %d s (%d attempts); Ardour printed:\n%s"
+                                     % (what, timeout, attempts, printed))
+                print ("NOTE: %s: Ardour hung for %d s (attempt %d of %d), starting it again; it printed:\n%s"
+                       % (what, timeout, attempt, attempts, printed), file=sys.stderr)
         output = done.stdout.decode (errors="replace")
         if done.returncode != 0:
             raise HostError ("%s: exit code %d; Ardour printed:\n%s" % (what, done.returncode, output))
@@ -86,10 +102,28 @@ class Ardour:
 
     def scan (self):
         """Ardour's session tools only read the scanner's cache: scan the bundle, forcing a fresh entry."""
-        output = self.run ("scanning the VST3 bundle", [self.tools["scanner"], "-f", "-q", self.bundle])
         cache = os.path.join (self.home, ".cache", "ardour7", "vst")
-        if not os.path.isdir (cache) or not any (name.endswith (".v3i") for name in os.listdir (cache)):
-            raise HostError ("scanning the VST3 bundle wrote no cache entry; the scanner printed:\n" + output)
+
+        def described ():
+            """Whether a cache entry describes a plug-in class: the session tools find nothing otherwise."""
+            if not os.path.isdir (cache):
+                return False
+            for name in os.listdir (cache):
+                if name.endswith (".v3i"):
+                    with open (os.path.join (cache, name), encoding="utf-8", errors="replace") as entry:
+                        if "<VST3Info " in entry.read ():
+                            return True
+            return False
+
+        # A scan that loses its way on a loaded machine leaves no entry, or one without the plug-in's class
+        # (the session tool then reports the plug-in "not found in the scan cache"): scan again once.
+        output = ""
+        for _ in range (2):
+            output = self.run ("scanning the VST3 bundle", [self.tools["scanner"], "-f", "-q", self.bundle])
+            if described ():
+                return
+        raise HostError ("scanning the VST3 bundle wrote no cache entry describing a plug-in; the scanner "
+                         "printed:\n" + output)
 
     def lua (self, what, body):
         """Runs a Lua script in the session tool. The script prints QV-DONE at its end; a Lua error stops it
@@ -203,8 +237,13 @@ end
 
     def export (self, folder, name, wav_path):
         """Exports the session range through the master bus as a 32-bit float WAV."""
+        def remove_partial ():
+            if os.path.exists (wav_path):
+                os.remove (wav_path)
+
         output = self.run ("exporting the session",
-                           [self.tools["export"], "-b", "float", "-o", wav_path, folder, name])
+                           [self.tools["export"], "-b", "float", "-o", wav_path, folder, name],
+                           timeout=EXPORT_TIMEOUT, attempts=EXPORT_ATTEMPTS, before_attempt=remove_partial)
         if not os.path.isfile (wav_path):
             raise HostError ("exporting the session wrote no file; the exporter printed:\n" + output)
         return output
@@ -217,6 +256,24 @@ end
 
 
 #==============================================================================
+def private_bundle (bundle, folder):
+    """A snapshot of the bundle for one set-up. Ardour's tools trust their scan cache only while the module is
+    older than its entry, so a module rebuilt in the build tree while a test runs (a build beside it) made a
+    later step report the plug-in unknown; the snapshot also keeps every step on one module. Files are hard
+    links where the file system allows (a rebuild replaces the file, leaving the link as it was), else copies."""
+    def link_or_copy (source, target):
+        try:
+            os.link (source, target)
+        except OSError:
+            shutil.copy2 (source, target)
+
+    target = os.path.join (folder, os.path.basename (bundle.rstrip (os.sep)))
+    if os.path.isdir (target):
+        return target   # a second set-up in the same work folder shares the first one's snapshot
+    shutil.copytree (bundle, target, symlinks=True, copy_function=link_or_copy)
+    return target
+
+
 def session_file (folder, name):
     return os.path.join (folder, name + ".ardour")
 

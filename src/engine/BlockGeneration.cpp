@@ -1,4 +1,5 @@
 #include "ChordPlayerProcessor.h"
+#include "PreparedSection.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ void ChordPlayerProcessor::buildPatternContext() noexcept
 {
     fillPatternContext (patternContext, blockValues);
     patternContext.chain = &blockChain;
-    patternContext.style = styleSource.styleForBlock();
+    patternContext.style = blockSection != nullptr ? blockSection->style->currentStyle() : styleSource.styleForBlock();
 }
 
 void ChordPlayerProcessor::fillPatternContext (PatternContext& context, const BlockValues& v) const noexcept
@@ -46,7 +47,18 @@ void ChordPlayerProcessor::copyMelody() noexcept
 {
     const auto& v = blockValues;
 
-    if (published.melodyVersion.load() != blockMelody.version && melodyLock.tryEnter())
+    // A prepared section's melody is copied once (the version -2 marks it); the live one again once it is over.
+    if (blockSection != nullptr)
+    {
+        if (blockMelody.version != -2)
+        {
+            blockMelody.count = blockSection->melodyCount;
+            std::copy (blockSection->melody.begin(), blockSection->melody.begin() + blockMelody.count,
+                       blockMelody.notes.begin());
+            blockMelody.version = -2;
+        }
+    }
+    else if (published.melodyVersion.load() != blockMelody.version && melodyLock.tryEnter())
     {
         blockMelody.count = juce::jmin ((int) composedMelody.size(), BlockMelody::capacity);
         std::copy (composedMelody.begin(), composedMelody.begin() + blockMelody.count, blockMelody.notes.begin());

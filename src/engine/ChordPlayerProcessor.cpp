@@ -1,5 +1,7 @@
 #include "ChordPlayerProcessor.h"
 
+#include "PreparedSection.h"
+
 #include <state/state.h>
 
 #include <cmath>
@@ -291,10 +293,13 @@ void ChordPlayerProcessor::timerCallback()
 
 void ChordPlayerProcessor::applyPendingSection()
 {
+    takeInSwappedSection();
+
     const auto section = published.pendingVariant.exchange (-1);
     if (section < 0)
         return;
 
+    sectionHandOver.withdraw();
     applyVariant ((unsigned int) section);
 
     int waiting = 1;
@@ -407,7 +412,9 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         buffer.clear();
 
     playAuditions (midi);
-    readParameters (blockValues);
+    sectionHandOver.finishIfTakenIn();
+    blockSection = preparedSectionInPlay();
+    readParameters (blockValues, blockSection != nullptr ? blockSection->parameters : params);
     copyChain();
     readHostPosition (numSamples);
     updateSideChainCapture();
@@ -448,40 +455,51 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 //==============================================================================
 void ChordPlayerProcessor::readParameters (BlockValues& v) const noexcept
 {
+    readParameters (v, params);
+}
+
+void ChordPlayerProcessor::readParameters (BlockValues& v, const ParameterPointers& values) const noexcept
+{
     namespace defaults = ParameterIds::defaults;
 
-    v.key = intValueOf (params.key);
-    v.mode = intValueOf (params.mode);
-    v.chordLo = intValueOf (params.chordLo, (int) defaults::chordLo);
-    v.chordHi = juce::jmax (intValueOf (params.chordHi, (int) defaults::chordHi), v.chordLo + 11);
-    v.bassLo = intValueOf (params.bassLo, (int) defaults::bassLo);
-    v.bassHi = juce::jmax (intValueOf (params.bassHi, (int) defaults::bassHi), v.bassLo + 11);
-    v.melLo = intValueOf (params.melLo, (int) defaults::melLo);
-    v.melHi = juce::jmax (intValueOf (params.melHi, (int) defaults::melHi), v.melLo + 11);
-    v.velocity = intValueOf (params.velocity, (int) defaults::velocity);
-    v.bassVelocity = intValueOf (params.bassVelocity, (int) defaults::bassVelocity);
-    v.melody = intValueOf (params.melody, (int) defaults::melody);
-    v.voiceLead = isOn (params.voiceLead);
-    v.sync = isOn (params.sync);
-    v.dawBars = isOn (params.dawBars);
-    v.chordsOn = isOn (params.chordsOn);
-    v.drumsOn = isOn (params.drumsOn);
-    v.autoMelody = isOn (params.autoMelody);
-    v.underMelody = isOn (params.underMelody);
-    v.whiteChords = isOn (params.whiteChords);
-    v.timeSig = intValueOf (params.timeSig);
-    v.tempoParameter = valueOf (params.tempo, defaults::tempo);
-    v.swing = valueOf (params.swing);
-    v.humanize = valueOf (params.humanize);
-    v.humanizeVel = valueOf (params.humanizeVel);
-    v.bassStyle = intValueOf (params.bassStyle);
-    v.voicing = intValueOf (params.voicing);
-    v.drumStyle = intValueOf (params.drumStyle);
-    v.drumComplexity = valueOf (params.drumComplexity, defaults::drumComplexity);
+    v.key = intValueOf (values.key);
+    v.mode = intValueOf (values.mode);
+    v.chordLo = intValueOf (values.chordLo, (int) defaults::chordLo);
+    v.chordHi = juce::jmax (intValueOf (values.chordHi, (int) defaults::chordHi), v.chordLo + 11);
+    v.bassLo = intValueOf (values.bassLo, (int) defaults::bassLo);
+    v.bassHi = juce::jmax (intValueOf (values.bassHi, (int) defaults::bassHi), v.bassLo + 11);
+    v.melLo = intValueOf (values.melLo, (int) defaults::melLo);
+    v.melHi = juce::jmax (intValueOf (values.melHi, (int) defaults::melHi), v.melLo + 11);
+    v.velocity = intValueOf (values.velocity, (int) defaults::velocity);
+    v.bassVelocity = intValueOf (values.bassVelocity, (int) defaults::bassVelocity);
+    v.melody = intValueOf (values.melody, (int) defaults::melody);
+    v.voiceLead = isOn (values.voiceLead);
+    v.sync = isOn (values.sync);
+    v.dawBars = isOn (values.dawBars);
+    v.chordsOn = isOn (values.chordsOn);
+    v.drumsOn = isOn (values.drumsOn);
+    v.autoMelody = isOn (values.autoMelody);
+    v.underMelody = isOn (values.underMelody);
+    v.whiteChords = isOn (values.whiteChords);
+    v.timeSig = intValueOf (values.timeSig);
+    v.tempoParameter = valueOf (values.tempo, defaults::tempo);
+    v.swing = valueOf (values.swing);
+    v.humanize = valueOf (values.humanize);
+    v.humanizeVel = valueOf (values.humanizeVel);
+    v.bassStyle = intValueOf (values.bassStyle);
+    v.voicing = intValueOf (values.voicing);
+    v.drumStyle = intValueOf (values.drumStyle);
+    v.drumComplexity = valueOf (values.drumComplexity, defaults::drumComplexity);
 }
 
 void ChordPlayerProcessor::copyChain() noexcept
 {
+    if (blockSection != nullptr)
+    {
+        blockChain = blockSection->chain;
+        return;
+    }
+
     const juce::SpinLock::ScopedLockType scope (progressionLock);
     blockChain = progression;
 }
@@ -605,12 +623,11 @@ void ChordPlayerProcessor::settleTransport() noexcept
                 {
                     v.window.end = juce::jmax (next, v.window.start);
                     sectionSwitchPosition = v.window.end;
-                    published.sectionSwitchState = 1;
 
                     // An offline render may never give the message thread a turn before the bar line has
-                    // long gone by: take the section in here, so the next block starts on that bar line.
-                    if (isNonRealtime())
-                        applyPendingSection();
+                    // long gone by: play on from the bar line with the section's prepared values, and the
+                    // message thread takes it in later. Otherwise hold there until the message thread switches.
+                    published.sectionSwitchState = isNonRealtime() && swapInPreparedSection() ? 2 : 1;
                 }
             }
             break;

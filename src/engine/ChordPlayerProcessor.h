@@ -9,10 +9,12 @@
 #include "GeneratorState.h"
 #include "MidiDeviceOutput.h"
 #include "MidiRouting.h"
+#include "ParameterPointers.h"
 #include "PatternContext.h"
 #include "PortSender.h"
 #include "RecordedMessage.h"
 #include "Ring.h"
+#include "SectionHandOver.h"
 #include "SideChainCapture.h"
 #include "SoundingNotes.h"
 #include "PatternPass.h"
@@ -149,7 +151,7 @@ public:
     int guitarShape (const juce::String& chordName);
 
     /** Takes the waiting section in: the section becomes active, nothing waits any more and the audio thread
-        goes on from the bar line. [message thread; the audio thread itself in a non-real-time render] */
+        goes on from the bar line. [message thread] */
     void applyPendingSection();
 
     /** The instrument row a loader should prepare for a part (0 chords, 1 melody, 2 bass), -1 for none: the
@@ -323,16 +325,7 @@ public:
     //==============================================================================
     /** The parameter value pointers, one per row of the parameter table, fetched once; readers on any thread
         load them without locking. Never null after construction. */
-    struct ParameterPointers
-    {
-        #define QUORVELLE_PARAMETER_POINTER(name, kind, choices, minimum, maximum, defaultValue, sourceName) \
-            const std::atomic<float>* name = nullptr;
-        QUORVELLE_PARAMETERS (QUORVELLE_PARAMETER_POINTER)
-        #undef QUORVELLE_PARAMETER_POINTER
-
-        std::array<const std::atomic<float>*, 4> midiOutPart {}; // "midiOutChords" .. "midiOutDrums"
-        std::array<const std::atomic<float>*, 4> midiChPart {};  // "midiChChords" .. "midiChDrums"
-    };
+    using ParameterPointers = ::ParameterPointers;
 
     /** Three MIDI bytes from the keyboard, for the audition ring. */
     struct AuditionMessage
@@ -423,7 +416,9 @@ public:
         std::array<std::array<std::atomic<juce::uint64>, 2>, 3> soundingNotes {};
         /** [message thread writes, audio thread reads] The section waiting for the next bar, -1 none. */
         std::atomic<int> pendingVariant { -1 };
-        /** 0 idle; 1 the audio thread stopped at the bar line; 2 the message thread has switched. [both threads] */
+        /** 0 idle; 1 the audio thread stopped at the bar line; 2 switched (by the message thread, or in a non-real-time
+            render by the audio thread from the section's prepared values), the next block goes on from the bar
+            line. [both threads] */
         std::atomic<int> sectionSwitchState { 0 };
         /** [message thread writes] Counts every section applied, at once or at the bar. */
         std::atomic<int> variantSwitchCount { 0 };
@@ -634,6 +629,10 @@ private:
     double sectionSwitchPosition = 0.0;
     /** [message thread] Polls a waiting switch every 4 ms. */
     VariantTimer variantTimer;
+    /** [both threads, see the class] The waiting section, prepared for a non-real-time render. */
+    SectionHandOver sectionHandOver;
+    /** [audio thread] The prepared section whose values this block plays, or null for the live ones. */
+    const PreparedSection* blockSection = nullptr;
 
 public:
     /** [message thread] The kept melody: bit b of keptBars keeps bar b; saved as "MELODYKEEP". */
@@ -728,6 +727,22 @@ private:
     //==============================================================================
     // Saving and restoring for the sections and the undo history, with the hosted plug-in left out.
     juce::MemoryBlock captureStrippedState();
+
+    //==============================================================================
+    // The hand-over of a waiting section to a non-real-time render.
+    /** Prepares the waiting section's values for the audio thread, or withdraws them when none waits.
+        [message thread] */
+    void prepareWaitingSection();
+    /** Loads the section the audio thread already plays from prepared values, so the live values catch up;
+        every section command does this first. [message thread] */
+    void takeInSwappedSection();
+    /** At the bar line of a waiting section: plays on with its prepared values; false when none is ready (the
+        audio thread then holds at the bar line for the message thread). [audio thread] */
+    bool swapInPreparedSection() noexcept;
+    /** The prepared section this block is to play, or null for the live values. [audio thread] */
+    const PreparedSection* preparedSectionInPlay() const noexcept;
+    /** The composer's settings from a set of parameter values, with the meter they give. [message thread] */
+    melody::Settings melodySettings (const ParameterPointers& values, transport::Meter& meter) const;
     void loadStrippedState (const juce::MemoryBlock& state);
     void applyReadState (savedstate::ReadState& state);
     void loadHostedPlugin (const savedstate::HostedPlugin& plugin);
@@ -742,6 +757,7 @@ private:
                    juce::int64 endSample, int owner) noexcept;
     /** Reads the parameters the generators use into v. [any thread] */
     void readParameters (BlockValues& v) const noexcept;
+    void readParameters (BlockValues& v, const ParameterPointers& values) const noexcept;
     void copyChain() noexcept;
     void readHostPosition (int numSamples) noexcept;
     void updateSideChainCapture() noexcept;

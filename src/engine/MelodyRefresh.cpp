@@ -141,4 +141,18 @@ namespace melodyrefresh
             note.length = juce::jmax (0.05, juce::jmin (note.length, notes[i + 1].start - note.start - 0.01));
         }
     }
+
+    std::vector<melody::Note> composeWithKeptBars (const theory::Progression& chain, const melody::Settings& settings,
+                                                   const std::vector<melody::Note>& keptNotes, juce::uint32 keptBars)
+    {
+        std::vector<melody::Note> notes;
+        melody::compose (notes, chain, settings);
+
+        double chainLength = 0.0;
+        for (int i = 0; i < chain.count; ++i)
+            chainLength += chain.slots[(size_t) i].bars * settings.barLength;
+
+        applyKeptBars (notes, keptNotes, keptBars, settings.barLength, chainLength);
+        return notes;
+    }
 }

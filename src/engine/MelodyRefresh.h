@@ -50,4 +50,8 @@ namespace melodyrefresh
         start and shortens each note but the last to end 0.01 before the next (at least 0.05 long). */
     void applyKeptBars (std::vector<melody::Note>& notes, const std::vector<melody::Note>& keptNotes,
                         juce::uint32 keptBars, double barLength, double chainLength);
+
+    /** The composer's melody for a chain with the kept bars put back (applyKeptBars over the chain's length). */
+    std::vector<melody::Note> composeWithKeptBars (const theory::Progression& chain, const melody::Settings& settings,
+                                                   const std::vector<melody::Note>& keptNotes, juce::uint32 keptBars);
 }

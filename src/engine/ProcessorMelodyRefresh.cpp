@@ -3,29 +3,36 @@
 #include "MelodyRefresh.h"
 #include "Transport.h"
 
-void ChordPlayerProcessor::refreshMelody (KeptNotes kept)
+melody::Settings ChordPlayerProcessor::melodySettings (const ParameterPointers& values, transport::Meter& meter) const
 {
-    const auto chain = copyProgression();
-
     auto value = [] (const std::atomic<float>* parameter, float fallback)
     {
         return parameter != nullptr ? parameter->load() : fallback;
     };
 
-    const auto meter = transport::meterFor ((int) value (params.timeSig, 0.0f), published.hostTimeSigNumerator.load(),
-                                            published.hostTimeSigDenominator.load());
+    meter = transport::meterFor ((int) value (values.timeSig, 0.0f), published.hostTimeSigNumerator.load(),
+                                 published.hostTimeSigDenominator.load());
 
     melody::Settings settings;
-    settings.key = (int) value (params.key, 0.0f);
-    settings.mode = (int) value (params.mode, 0.0f);
+    settings.key = (int) value (values.key, 0.0f);
+    settings.mode = (int) value (values.mode, 0.0f);
     settings.barLength = meter.barLength;
     settings.beatLength = meter.beatLength;
-    settings.lowNote = (int) value (params.melLo, 55.0f);
-    settings.highNote = juce::jmax ((int) value (params.melHi, 84.0f), settings.lowNote + 5);
-    settings.intensity = value (params.melIntensity, 0.5f);
-    settings.complexity = value (params.melComplexity, 0.5f);
-    settings.seed = (int) value (params.melSeed, 1.0f);
-    settings.rhythmMode = (int) value (params.melRhythm, 0.0f);
+    settings.lowNote = (int) value (values.melLo, 55.0f);
+    settings.highNote = juce::jmax ((int) value (values.melHi, 84.0f), settings.lowNote + 5);
+    settings.intensity = value (values.melIntensity, 0.5f);
+    settings.complexity = value (values.melComplexity, 0.5f);
+    settings.seed = (int) value (values.melSeed, 1.0f);
+    settings.rhythmMode = (int) value (values.melRhythm, 0.0f);
+    return settings;
+}
+
+void ChordPlayerProcessor::refreshMelody (KeptNotes kept)
+{
+    const auto chain = copyProgression();
+
+    transport::Meter meter;
+    auto settings = melodySettings (params, meter);
 
     std::optional<melodyrefresh::RhythmLayout> rhythm;
     if (userRhythmState.userRhythmActive.load())
@@ -65,14 +72,7 @@ void ChordPlayerProcessor::refreshMelody (KeptNotes kept)
 
     melodySignatureHash = hash;
 
-    std::vector<melody::Note> notes;
-    melody::compose (notes, chain, settings);
-
-    double chainLength = 0.0;
-    for (int i = 0; i < chain.count; ++i)
-        chainLength += chain.slots[(size_t) i].bars * meter.barLength;
-
-    melodyrefresh::applyKeptBars (notes, followedNotes, keptBars, meter.barLength, chainLength);
+    auto notes = melodyrefresh::composeWithKeptBars (chain, settings, followedNotes, keptBars);
 
     {
         const juce::SpinLock::ScopedLockType scope (melodyLock);

@@ -115,6 +115,11 @@ void ChordPlayerProcessor::applyReadState (savedstate::ReadState& state)
     {
         activeSection = state.sections->active;
         sectionStates = std::move (state.sections->states);
+
+        // Another song's sections: a switch waiting or playing from prepared values belongs to the old one.
+        published.pendingVariant = -1;
+        sectionHandOver.markTakenIn();
+        sectionHandOver.withdraw();
     }
 
     keptBars = state.kept.bars;

@@ -51,8 +51,15 @@ bool ChordPlayerProcessor::variantHasState (unsigned int section) const noexcept
 
 void ChordPlayerProcessor::clearVariant (unsigned int section)
 {
+    takeInSwappedSection();
+
     if (section < sectionCount && (int) section != activeSection)
+    {
         sectionStates[section].reset();
+
+        if ((int) section == published.pendingVariant.load())
+            prepareWaitingSection();
+    }
 }
 
 void ChordPlayerProcessor::applyVariant (unsigned int section)
@@ -78,10 +85,13 @@ void ChordPlayerProcessor::requestVariant (unsigned int section)
     if (section >= sectionCount)
         return;
 
+    takeInSwappedSection();
+
     if (! published.uiPlaying.load())
     {
         published.pendingVariant = -1;
         published.sectionSwitchState = 0;
+        sectionHandOver.withdraw();
         applyVariant (section);
         ++published.variantSwitchCount;
         return;
@@ -89,6 +99,7 @@ void ChordPlayerProcessor::requestVariant (unsigned int section)
 
     // Asking for the active section while a switch waits cancels it.
     published.pendingVariant = (int) section == activeSection ? -1 : (int) section;
+    prepareWaitingSection();
 
     if (published.pendingVariant.load() < 0 || variantTimer.getTimerInterval() != 0)
         return;
@@ -99,6 +110,8 @@ void ChordPlayerProcessor::requestVariant (unsigned int section)
 
 void ChordPlayerProcessor::switchTick()
 {
+    takeInSwappedSection();
+
     if (published.pendingVariant.load() >= 0 && (published.sectionSwitchState.load() == 1 || ! published.uiPlaying.load()))
         applyPendingSection();
 
@@ -128,6 +141,8 @@ void ChordPlayerProcessor::copyVariant (unsigned int from, unsigned int to, bool
 {
     if (from == to || to >= sectionCount)
         return;
+
+    takeInSwappedSection();
 
     const auto source = variantState (from);
     if (source.isEmpty())
@@ -160,12 +175,17 @@ void ChordPlayerProcessor::copyVariant (unsigned int from, unsigned int to, bool
         loadStrippedState (result);
     else
         sectionStates[to] = std::move (result);
+
+    if (published.pendingVariant.load() >= 0)
+        prepareWaitingSection();
 }
 
 void ChordPlayerProcessor::swapVariants (unsigned int a, unsigned int b)
 {
     if (a == b || a >= sectionCount || b >= sectionCount)
         return;
+
+    takeInSwappedSection();
 
     if ((int) a == activeSection || (int) b == activeSection)
     {
@@ -176,14 +196,20 @@ void ChordPlayerProcessor::swapVariants (unsigned int a, unsigned int b)
         const auto previous = sectionStates[other];
         sectionStates[other] = captureStrippedState();
         loadStrippedState (previous);
-        return;
+    }
+    else
+    {
+        std::swap (sectionStates[a], sectionStates[b]);
     }
 
-    std::swap (sectionStates[a], sectionStates[b]);
+    if (published.pendingVariant.load() >= 0)
+        prepareWaitingSection();
 }
 
 void ChordPlayerProcessor::setVariantKey (unsigned int section, int key)
 {
+    takeInSwappedSection();
+
     if ((int) section == activeSection)
     {
         transpose (key - (int) params.key->load());
@@ -201,6 +227,9 @@ void ChordPlayerProcessor::setVariantKey (unsigned int section, int key)
         child->setAttribute ("value", key);
 
     sectionStates[section] = savedstate::encodeXml (*root);
+
+    if ((int) section == published.pendingVariant.load())
+        prepareWaitingSection();
 }
 
 //==============================================================================

@@ -256,25 +256,6 @@ TEST_F (HostedProcessor, ABarLineOnABlockBoundaryTakesTheSwitchThere)
     }
 }
 
-TEST_F (HostedProcessor, OfflineRenderTakesTheSectionInWithoutTheMessageThread)
-{
-    processor.setNonRealtime (true);
-    auto next = blocks (samplesAt (3.9), 1000, 1);
-    processor.published.pendingVariant = 2;
-
-    next = blocks (next, 1000, 2);
-    EXPECT_EQ (processor.published.variantSwitchCount.load(), 1);
-    EXPECT_EQ (processor.activeVariant(), 2);
-    EXPECT_EQ (processor.published.pendingVariant.load(), -1);
-    EXPECT_DOUBLE_EQ (internals (processor).blockValues.window.end, 4.0);
-
-    // The very next block goes on from the bar line: no silent gap.
-    block (next, 1000);
-    EXPECT_EQ (processor.published.sectionSwitchState.load(), 0);
-    EXPECT_DOUBLE_EQ (internals (processor).blockValues.window.start, 4.0);
-    EXPECT_GT (internals (processor).blockValues.window.end, 4.0);
-}
-
 TEST_F (HostedProcessor, RealtimeRenderLeavesTheSwitchToTheMessageThread)
 {
     auto next = blocks (samplesAt (3.9), 1000, 1);

@@ -177,6 +177,9 @@ def quit_with_settings_page_open(program, env, settings_text):
     settings = os.path.join(folder, "Quorvelle.settings")
     with open(settings, "w") as f:
         f.write(settings_text)
+    # The quick guide opens over the panel on a first start and would take the click: it has been seen here.
+    with open(os.path.join(folder, "Quorvelle preferences.settings"), "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="guideSeen" val="1"/>\n</PROPERTIES>\n')
     run_env = dict(env, HOME=home, QV_DIAG="1")
     log = os.path.join(home, ".local", "state", "Quorvelle", "Quorvelle audio.log")
     display = env["DISPLAY"]

@@ -21,6 +21,7 @@ struct ProcessorInternals
     decltype (ChordPlayerProcessor::bassStepLevel)& bassStepLevel = processor.bassStepLevel;
     decltype (ChordPlayerProcessor::bassSynth)& bassSynth = processor.bassSynth;
     decltype (ChordPlayerProcessor::blockValues)& blockValues = processor.blockValues;
+    decltype (ChordPlayerProcessor::blockMelody)& blockMelody = processor.blockMelody;
     decltype (ChordPlayerProcessor::chordBassSynth)& chordBassSynth = processor.chordBassSynth;
     decltype (ChordPlayerProcessor::chordBuffer)& chordBuffer = processor.chordBuffer;
     decltype (ChordPlayerProcessor::chordMidi)& chordMidi = processor.chordMidi;
@@ -58,6 +59,7 @@ struct ProcessorInternals
     decltype (ChordPlayerProcessor::sampleRate)& sampleRate = processor.sampleRate;
     decltype (ChordPlayerProcessor::sectionStates)& sectionStates = processor.sectionStates;
     decltype (ChordPlayerProcessor::sectionSwitchPosition)& sectionSwitchPosition = processor.sectionSwitchPosition;
+    decltype (ChordPlayerProcessor::sectionHandOver)& sectionHandOver = processor.sectionHandOver;
     decltype (ChordPlayerProcessor::undoCandidate)& undoCandidate = processor.undoCandidate;
     decltype (ChordPlayerProcessor::undoHistory)& undoHistory = processor.undoHistory;
     decltype (ChordPlayerProcessor::undoIndex)& undoIndex = processor.undoIndex;
