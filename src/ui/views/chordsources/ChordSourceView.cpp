@@ -1,5 +1,6 @@
 #include "ChordSourceView.h"
 
+#include "../ChordPreview.h"
 #include "../DragDescription.h"
 
 #include <engine/engine.h>
@@ -17,7 +18,17 @@ ChordSourceView::~ChordSourceView()
 
 void ChordSourceView::audition (const theory::Slot& slot)
 {
-    processor.pushChordPreview (slot);
+    // The chord was built in the key this view shows; sent bare, the engine would read it in the key of the
+    // slot playing when it arrives, and across a key change the preview would sound transposed.
+    if (slot.keyTo >= 0)
+    {
+        processor.pushChordPreview (slot);
+        return;
+    }
+
+    const auto* parameterKey = processor.parameters.getRawParameterValue (ParameterIds::key);
+    processor.pushChordPreview (chordpreview::inKey (slot, processor.currentKeyRoot(), processor.currentKeyMode(),
+                                                     parameterKey != nullptr ? (int) parameterKey->load() : 0));
 }
 
 void ChordSourceView::mouseMove (const juce::MouseEvent& event)

@@ -31,7 +31,8 @@ public:
     std::function<void (const theory::Slot&)> onAdd;
 
 protected:
-    /** Auditions a chord through the processor's preview ring. */
+    /** Auditions a chord through the processor's preview ring, in the key the view shows (the key at the
+        selection) whatever key the playing slot is in; a slot with its own key change sounds in that key. */
     void audition (const theory::Slot& slot);
 
     ChordPlayerProcessor& processor;
