@@ -66,8 +66,10 @@ void PanelButtons::newMelody()
 
 void PanelButtons::saveOpenPreset()
 {
+    // A preset file that has gone (deleted or moved away meanwhile) is not written again under its old name:
+    // the user picks a new one, as for a first save.
     const juce::File file (openPresetFile);
-    if (openPresetFile.isEmpty() || file.isDirectory())
+    if (openPresetFile.isEmpty() || ! file.existsAsFile())
     {
         chooseSavePreset();
         return;
@@ -84,23 +86,19 @@ void PanelButtons::chooseSavePreset()
     presets::preparePresetsFolder();
     const auto proposed = presets::presetsFolder().getChildFile (localise (presets::commandTexts::defaultPresetName().toRawUTF8())
                                                                  + ".vstpreset");
-    auto& chooser = panel.fileChooser;
-    chooser = std::make_unique<juce::FileChooser> (localise (presets::commandTexts::saveTitle().toRawUTF8()), proposed,
-                                                   presets::commandTexts::filePattern);
+    const FileCommands::Request request { localise (presets::commandTexts::saveTitle().toRawUTF8()), proposed,
+                                          presets::commandTexts::filePattern, true };
     juce::WeakReference<MainPanel> weak (&panel);
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                              | juce::FileBrowserComponent::warnAboutOverwriting,
-                          [this, weak] (const juce::FileChooser& fc)
-                          {
-                              if (weak.get() == nullptr)
-                                  return;
-                              const auto result = presets::savePresetFile (presets::stateAccessOf (panel.processor),
-                                                                           fc.getResult());
-                              const auto message = presets::savePresetMessage (result, [] (const juce::String& source)
-                                                                               { return localise (source.toRawUTF8()); });
-                              if (message.isNotEmpty())
-                                  showMessage (message);
-                          });
+    panel.fileCommands.choose (request, [this, weak] (const juce::File& chosen)
+                               {
+                                   if (weak.get() == nullptr)
+                                       return;
+                                   const auto result = presets::savePresetFile (presets::stateAccessOf (panel.processor), chosen);
+                                   const auto message = presets::savePresetMessage (result, [] (const juce::String& source)
+                                                                                    { return localise (source.toRawUTF8()); });
+                                   if (message.isNotEmpty())
+                                       showMessage (message);
+                               });
 }
 
 void PanelButtons::wire()

@@ -44,9 +44,11 @@ public:
     /** The File menu's and the MIDI output menu's chosen id; the panel's command handling takes it when it exists. */
     std::function<void (int)> onMenuCommand;
 
-    /** "Сохранить пресет": rewrites the open preset file, or asks for a new one when none is open. */
+    /** "Сохранить пресет": rewrites the open preset file, or asks for a new one when none is open or its file
+        is gone. */
     void saveOpenPreset();
-    /** "Как новый…": asks for a file in the presets folder and writes the state there. */
+    /** "Как новый…": asks for a file in the presets folder (through the panel's file dialogs) and writes the
+        state there. */
     void chooseSavePreset();
 
     /** The user preset last opened from the library, empty when none; a new panel starts without one. */

@@ -284,27 +284,63 @@ TEST (PanelButtons, TheDraggedFileHoldsThePartsOnTheirChannels)
     }
 }
 
-TEST (PanelButtons, SavePresetRewritesTheOpenPresetOrReportsTheFailure)
+TEST (PanelButtons, SavePresetRewritesTheOpenPresetAndAsksForANameWhenItsFileIsGone)
 {
     const ScopedLanguageOverride russian (0);
     PanelRig r;
     juce::StringArray messages;
     const ScopedMessagePresenter presenter ([&messages] (const juce::String& text) { messages.add (text); });
 
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Mine.vstpreset");
-    file.deleteFile();
-    r.panel.buttons.openPresetFile = file.getFullPathName();
+    std::vector<FileCommands::Request> asked;
+    juce::File answer;
+    r.panel.fileCommands.choose = [&] (const FileCommands::Request& request, std::function<void (const juce::File&)> done)
+    {
+        asked.push_back (request);
+        done (answer);
+    };
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto open = folder.getChildFile ("Mine.vstpreset");
+    ASSERT_TRUE (open.replaceWithText ("old"));
+    r.panel.buttons.openPresetFile = open.getFullPathName();
     r.panel.savePresetButton.onClick();
     pump();
-    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (asked.empty());
+    EXPECT_NE (open.loadFileAsString(), "old");
     ASSERT_EQ (messages.size(), 1);
     EXPECT_EQ (messages[0], u8 ("Пресет обновлён: Mine"));
 
-    r.panel.buttons.openPresetFile = "/proc/no-such-folder/Mine.vstpreset";
+    // The open preset's file vanished: it is not written again, the save dialog asks for a name.
+    ASSERT_TRUE (open.deleteFile());
+    answer = folder.getChildFile ("Renamed.vstpreset");
+    answer.deleteFile();
     r.panel.savePresetButton.onClick();
     pump();
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0].title, u8 ("Сохранить пресет"));
+    EXPECT_TRUE (asked[0].save);
+    EXPECT_EQ (asked[0].pattern, "*.vstpreset");
+    EXPECT_FALSE (open.exists());
+    EXPECT_TRUE (answer.existsAsFile());
     ASSERT_EQ (messages.size(), 2);
-    EXPECT_EQ (messages[1], u8 ("Не получилось сохранить пресет."));
+    EXPECT_TRUE (messages[1].startsWith (u8 ("Пресет сохранён: Renamed\n"))) << messages[1];
+
+    // No preset open: the same dialog; cancelling it writes nothing and says nothing.
+    r.panel.buttons.openPresetFile.clear();
+    answer = juce::File();
+    r.panel.savePresetButton.onClick();
+    pump();
+    EXPECT_EQ (asked.size(), 2u);
+    EXPECT_EQ (messages.size(), 2);
+
+    // An open preset that exists but cannot be written reports the failure and stays open.
+    r.panel.buttons.openPresetFile = "/proc/version";
+    r.panel.savePresetButton.onClick();
+    pump();
+    EXPECT_EQ (asked.size(), 2u);
+    ASSERT_EQ (messages.size(), 3);
+    EXPECT_EQ (messages[2], u8 ("Не получилось сохранить пресет."));
+    EXPECT_EQ (r.panel.buttons.openPresetFile, "/proc/version");
 }
 
 TEST (PanelButtons, TheSideChainButtonFinishesOrCancelsTheCapture)
