@@ -1,5 +1,7 @@
 #include "Mix.h"
 
+#include <sound/sound.h>
+
 #include <cmath>
 
 namespace mix
@@ -91,8 +93,10 @@ namespace mix
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto* samples = buffer.getWritePointer (channel);
+            // Through one exp rather than the C library's tanh: within 2e-7 of it (far below the 24-bit floor),
+            // at a fraction of the cost, and still exactly ±1 at the extremes.
             for (int i = 0; i < numSamples; ++i)
-                samples[i] = std::tanh (samples[i]);
+                samples[i] = synth::saturate (samples[i]);
         }
     }
 

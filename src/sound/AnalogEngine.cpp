@@ -55,6 +55,10 @@ namespace synth
         stereo = stereoPreset && p.spread > 0.0f;
         driveNorm = p.drive > 1.0f ? 1.0f / std::tanh (p.drive) : 1.0f;
 
+        damping = (float) (1.0 / (9.0 * p.resonance + 0.6));
+        piOverRate = (float) (juce::MathConstants<double>::pi / sampleRate);
+        nyquistGuard = (float) (0.45 * sampleRate);
+
         // The filter is set for the envelope's start (level 0) and then follows it every 8 samples.
         if (filtered())
             updateFilter (0.0f);
@@ -71,8 +75,13 @@ namespace synth
         if (p.lfoDepth > 0.0f)
             octaves += (1.0f - std::cos (twoPi * lfoPhase)) * p.lfoDepth / 2.0f;
 
-        const auto cutoff = (double) p.cutoff * std::exp2 ((double) octaves);
-        coeffs = LowpassCoefficients::make (cutoff, 1.0 / (9.0 * p.resonance + 0.6), sampleRate, 30.0);
+        // In float: the coefficients follow the envelope every 8 samples, and a float's resolution in the cutoff
+        // is far below a cent.
+        const auto cutoff = juce::jlimit (30.0f, nyquistGuard, p.cutoff * std::exp2 (octaves));
+        const auto g = std::tan (piOverRate * cutoff);
+        const auto a1 = 1.0f / (1.0f + g * (g + damping));
+        const auto a2 = g * a1;
+        coeffs = { a1, a2, g * a2 };
     }
 
     StereoSample AnalogEngine::next (std::int64_t counter) noexcept

@@ -46,6 +46,7 @@ namespace synth
         float subPhase = 0.0f;
 
         LowpassCoefficients coeffs;
+        float damping = 2.0f, piOverRate = 0.0f, nyquistGuard = 0.0f;
         LowpassFilter leftFilter, rightFilter;
         juce::ADSR filterEnvelope;
         float lfoPhase = 0.0f, pwmPhase = 0.0f;

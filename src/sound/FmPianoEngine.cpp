@@ -28,15 +28,21 @@ namespace synth
         velocity = note.velocity;
         sampleRate = note.sampleRate;
         increment = (float) (note.frequency / note.sampleRate);
+
+        const auto tremoloStep = juce::MathConstants<double>::twoPi * 5.6 / sampleRate;
+        tremoloSin = 0.0;
+        tremoloCos = 1.0;
+        tremoloStepSin = std::sin (tremoloStep);
+        tremoloStepCos = std::cos (tremoloStep);
         phase = bellPhase = 0.0f;
         env1.start (decayTime, sampleRate);
         env2.start (indexTime, sampleRate);
         env3.start (bellTime, sampleRate);
     }
 
-    float FmPianoEngine::next (std::int64_t counter) noexcept
+    float FmPianoEngine::next() noexcept
     {
-        return tinePiano ? nextTine (counter) : nextElectric();
+        return tinePiano ? nextTine() : nextElectric();
     }
 
     float FmPianoEngine::nextElectric() noexcept
@@ -54,11 +60,10 @@ namespace synth
         return out;
     }
 
-    float FmPianoEngine::nextTine (std::int64_t counter) noexcept
+    float FmPianoEngine::nextTine() noexcept
     {
         constexpr auto tanhOffset = 0.24491866240370913f; // tanh (0.25)
 
-        const auto t = (double) (counter - 1) / sampleRate;
         const auto e2 = env2.get();
         const auto index = (1.6f * velocity + 0.35f) * e2 + 0.45f;
         const auto modulator = std::sin (twoPi * phase);
@@ -66,7 +71,11 @@ namespace synth
         const auto drive = 1.0f + 3.5f * velocity * velocity * (0.65f * e2 + 0.35f);
         const auto saturated = (saturate (carrier * drive + 0.25f) - tanhOffset) / saturate (drive);
         const auto bell = 0.18f * velocity * env3.get() * std::sin (twoPi * bellPhase);
-        const auto tremolo = 1.0f - 0.1f * (0.5f + 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 5.6 * t));
+        const auto tremolo = 1.0f - 0.1f * (0.5f + 0.5f * (float) tremoloSin);
+
+        const auto nextSin = tremoloSin * tremoloStepCos + tremoloCos * tremoloStepSin;
+        tremoloCos = tremoloCos * tremoloStepCos - tremoloSin * tremoloStepSin;
+        tremoloSin = nextSin;
 
         advancePhase (phase, increment);
         advancePhase (bellPhase, 6.8f * increment);

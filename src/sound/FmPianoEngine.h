@@ -19,13 +19,13 @@ namespace synth
         /** Engine 7. */
         EngineStart startTine (const EngineNote& note) noexcept;
 
-        /** The next sample (mono); `counter` is the number of samples since note start, this one included. */
-        float next (std::int64_t counter) noexcept;
+        /** The next sample (mono). */
+        float next() noexcept;
 
     private:
         void start (const EngineNote& note, double decayTime, double indexTime, double bellTime, bool tine) noexcept;
         float nextElectric() noexcept;
-        float nextTine (std::int64_t counter) noexcept;
+        float nextTine() noexcept;
 
         bool tinePiano = false;
         float velocity = 0.0f;
@@ -33,6 +33,11 @@ namespace synth
         double sampleRate = 44100.0;
         float phase = 0.0f;      // modulator and carrier: they run at one frequency from the same start
         float bellPhase = 0.0f;
+
+        // The tine's tremolo, a 5.6 Hz sine, turned on by one rotation per sample rather than a sine of the
+        // note's time: a double's rounding drifts it by far less than a float's resolution within any note.
+        double tremoloSin = 0.0, tremoloCos = 1.0;
+        double tremoloStepSin = 0.0, tremoloStepCos = 1.0;
         DecayingLevel env1, env2, env3;
     };
 }

@@ -44,7 +44,7 @@ namespace synth
             case 0:
             case 4:  return mono (partials.next());
             case 1:
-            case 7:  return mono (fmPiano.next (counter));
+            case 7:  return mono (fmPiano.next());
             case 8:  return analog.next (counter);
             case 9:  return mono (fm.next());
             default: return mono (subtractive.next (counter));
