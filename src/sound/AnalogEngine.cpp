@@ -170,4 +170,14 @@ namespace synth
 
         return { left, stereo ? right : left };
     }
+
+    void AnalogEngine::render (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto sample = next (firstCounter + i);
+            left[i] = sample.left;
+            right[i] = sample.right;
+        }
+    }
 }

@@ -29,6 +29,11 @@ namespace synth
         /** The next stereo sample; `counter` is the number of samples since note start, this one included. */
         StereoSample next (std::int64_t counter) noexcept;
 
+        /** Writes `numSamples` raw samples into `left` and `right` (overwriting them): the samples of counters
+            `firstCounter` … `firstCounter` + numSamples − 1, as next() gives them one by one.
+        */
+        void render (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept;
+
         static constexpr int maxUnison = 7;
 
     private:
