@@ -1,6 +1,8 @@
 #include "SamplePlayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace synth
 {
@@ -91,5 +93,154 @@ namespace synth
 
         const auto l = read (left) * scale;
         return { l, right != nullptr ? read (right) * scale : l };
+    }
+
+    namespace
+    {
+        /** How many read positions from `position` on, each the double sum of the one before and `rate`, are
+            position + k · step exactly: while the sums stay within position's power-of-two range the double
+            spacing there is fixed, so every sum moves by `rate` rounded to it. Stops (with margin) before the range
+            ends, and gives 0 when the next sum must be taken one by one: a range change, or a rate exactly halfway
+            between two spacings (ties round to the even neighbour, which alternates).
+        */
+        int constantSteps (double position, double rate, int maxCount, double& step) noexcept
+        {
+            std::uint64_t bits = 0;
+            std::memcpy (&bits, &position, sizeof (bits));
+            const auto biased = (int) ((bits >> 52) & 0x7ff);
+
+            if (maxCount <= 0 || (bits >> 63) != 0 || biased <= 53 || biased >= 0x7ff || ! (rate >= 0.0))
+                return 0;
+
+            const auto powerOfTwo = [] (int biasedExponent)
+            {
+                const auto b = (std::uint64_t) biasedExponent << 52;
+                double x = 0.0;
+                std::memcpy (&x, &b, sizeof (x));
+                return x;
+            };
+
+            const auto high = powerOfTwo (biased + 1);
+            const auto spacing = powerOfTwo (biased - 52);
+            const auto steps = rate / spacing;
+
+            if (! (steps < 0x1p50))
+                return 0;
+
+            const auto whole = (double) (std::int64_t) steps;
+            const auto fraction = steps - whole;
+
+            if (fraction == 0.5)
+                return 0;
+
+            step = (fraction < 0.5 ? whole : whole + 1.0) * spacing;
+
+            if (step == 0.0)
+                return maxCount;
+
+            const auto room = std::floor ((high - position) / step) - 2.0;
+            return room >= 1.0 ? (int) std::min (room, (double) maxCount) : 0;
+        }
+    }
+
+    template <bool stereo>
+    void SamplePlayer::readStretch (float* __restrict outLeft, float* __restrict outRight, int numSamples,
+                                    double step) noexcept
+    {
+        constexpr int chunk = 64;
+        alignas (16) int index[chunk];
+        alignas (16) float fraction[chunk];
+        alignas (16) int below[chunk];
+        alignas (16) int above[chunk];
+
+        const auto interpolate = [&] (const std::int16_t* __restrict data, float* __restrict out, int count)
+        {
+            for (int k = 0; k < count; ++k)
+            {
+                below[k] = data[index[k]];
+                above[k] = data[index[k] + 1];
+            }
+
+            for (int k = 0; k < count; ++k)
+            {
+                const auto a = (float) below[k];
+                out[k] = (a + ((float) above[k] - a) * fraction[k]) * scale;
+            }
+        };
+
+        for (int done = 0; done < numSamples; done += chunk)
+        {
+            const auto count = std::min (chunk, numSamples - done);
+            const auto p = position;
+
+            for (int k = 0; k < count; ++k)
+            {
+                const auto at = p + (double) k * step;
+                index[k] = (int) at;
+                fraction[k] = (float) (at - (double) index[k]);
+            }
+
+            position = p + (double) count * step;
+
+            interpolate (left, outLeft + done, count);
+
+            if constexpr (stereo)
+                interpolate (right, outRight + done, count);
+            else
+                std::copy (outLeft + done, outLeft + done + count, outRight + done);
+        }
+    }
+
+    int SamplePlayer::render (float* outLeft, float* outRight, int numSamples) noexcept
+    {
+        int done = 0;
+
+        while (done < numSamples)
+        {
+            if (finished)
+            {
+                std::fill (outLeft + done, outLeft + numSamples, 0.0f);
+                std::fill (outRight + done, outRight + numSamples, 0.0f);
+                return done;
+            }
+
+            // The stretch that cannot reach the loop's end or the sample's last frame needs no checks; two
+            // samples of margin cover the rounding of the positions' sums.
+            auto safe = 0;
+
+            if (frames >= 2)
+            {
+                const auto limit = looped ? loopEnd : (double) (frames - 1);
+                const auto room = limit - position;
+                const auto remaining = numSamples - done;
+
+                if (rate == 0.0 && room > 0.0)
+                    safe = remaining;
+                else if (rate > 0.0 && room > 0.0)
+                    safe = (int) std::min ((double) remaining, std::floor (room / rate) - 2.0);
+
+                safe = juce::jlimit (0, remaining, safe);
+            }
+
+            auto step = 0.0;
+
+            if (const auto count = constantSteps (position, rate, safe, step); count > 0)
+            {
+                if (right != nullptr)
+                    readStretch<true> (outLeft + done, outRight + done, count, step);
+                else
+                    readStretch<false> (outLeft + done, outRight + done, count, step);
+
+                done += count;
+                continue;
+            }
+
+            const auto sample = next();
+            outLeft[done] = sample.left;
+            outRight[done] = sample.right;
+            ++done;
+        }
+
+        return done;
     }
 }

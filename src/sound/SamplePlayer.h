@@ -40,6 +40,12 @@ namespace synth
         /** The next raw stereo sample (one-channel samples give left == right). Silent once the sample ran out. */
         StereoSample next() noexcept;
 
+        /** Writes the next `numSamples` raw samples into `outLeft` and `outRight` (overwriting them), exactly as that
+            many next() calls would. Returns how many were taken before the sample ran out: `numSamples`, or fewer
+            when it finished, in which case the last of them is the (silent) one where it ran out and the rest are 0.
+        */
+        int render (float* outLeft, float* outRight, int numSamples) noexcept;
+
         /** True once a sample without a loop reached its end. */
         bool isFinished() const noexcept { return finished; }
 
@@ -47,6 +53,9 @@ namespace synth
         double getPosition() const noexcept { return position; }
 
     private:
+        template <bool stereo>
+        void readStretch (float* outLeft, float* outRight, int numSamples, double step) noexcept;
+
         const std::int16_t* left = nullptr;
         const std::int16_t* right = nullptr;
         int frames = 0;

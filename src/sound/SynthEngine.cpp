@@ -51,6 +51,41 @@ namespace synth
         }
     }
 
+    void SynthEngine::render (float* left, float* right, int numSamples) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+
+        const auto firstCounter = sampleCounter + 1;
+        sampleCounter += numSamples;
+
+        const auto mono = [left, right, numSamples] (auto&& nextSample)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto x = nextSample();
+                left[i] = x;
+                right[i] = x;
+            }
+        };
+
+        switch (engine)
+        {
+            case 0:
+            case 4:  mono ([this] { return partials.next(); }); break;
+            case 1:
+            case 7:  mono ([this] { return fmPiano.next(); }); break;
+            case 8:  analog.render (left, right, numSamples, firstCounter); break;
+            case 9:  mono ([this] { return fm.next(); }); break;
+            default:
+            {
+                auto counter = firstCounter;
+                mono ([this, &counter] { return subtractive.next (counter++); });
+                break;
+            }
+        }
+    }
+
     void SynthEngine::release() noexcept
     {
         if (engine == 8)

@@ -32,6 +32,11 @@ namespace synth
         /** One raw stereo sample of the note. */
         StereoSample next() noexcept;
 
+        /** Writes the next `numSamples` raw samples into `left` and `right` (overwriting them): as that many next()
+            calls would, the analog engine through its own block call with the same sample counters.
+        */
+        void render (float* left, float* right, int numSamples) noexcept;
+
         /** The key went up: the analog engine's filter envelope enters its release (the other engines ignore it). */
         void release() noexcept;
 

@@ -1,7 +1,6 @@
 #include "Voice.h"
 
 #include <cmath>
-#include <type_traits>
 
 namespace synth
 {
@@ -95,6 +94,33 @@ namespace synth
         currentChannel = 0;
     }
 
+    namespace
+    {
+        /** Adds raw samples × envelope level × gain into the output (the average of both sides into one channel). */
+        void addScaled (float* __restrict outLeft, float* __restrict outRight, const float* __restrict levels,
+                        const float* __restrict rawLeft, const float* __restrict rawRight, float gain,
+                        int numSamples) noexcept
+        {
+            if (outRight != nullptr)
+            {
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const auto level = levels[i] * gain;
+                    outLeft[i] += rawLeft[i] * level;
+                    outRight[i] += rawRight[i] * level;
+                }
+            }
+            else
+            {
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    const auto level = levels[i] * gain;
+                    outLeft[i] += 0.5f * (rawLeft[i] * level + rawRight[i] * level);
+                }
+            }
+        }
+    }
+
     void Voice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
     {
         if (currentNote < 0 || numSamples <= 0)
@@ -110,58 +136,32 @@ namespace synth
         auto* left = output.getWritePointer (0);
         auto* right = channels >= 2 ? output.getWritePointer (1) : nullptr;
 
-        // One loop per source and output width, so the per-sample work has no branch on either; the arithmetic
-        // is the same for every path.
-        const auto run = [&] (auto sampled, auto stereoOut) noexcept
+        for (auto start = first; start < end; start += stretchLength)
         {
-            for (int i = first; i < end; ++i)
+            const auto length = juce::jmin (stretchLength, end - start);
+
+            // The note ends after the sample where its envelope went idle or its sample ran out, whichever came
+            // first; nothing after it is added.
+            auto count = envelope.render (levels, length);
+            auto ends = ! envelope.isActive();
+
+            if (instrument != nullptr)
             {
-                const auto level = envelope.getNextSample() * gain;
-                StereoSample sample;
-
-                if constexpr (decltype (sampled)::value)
-                    sample = player.next();
-                else
-                    sample = synthEngine.next();
-
-                const auto l = sample.left * level;
-                const auto r = sample.right * level;
-
-                if constexpr (decltype (stereoOut)::value)
-                {
-                    left[i] += l;
-                    right[i] += r;
-                }
-                else
-                {
-                    left[i] += 0.5f * (l + r);
-                }
-
-                if constexpr (decltype (sampled)::value)
-                {
-                    if (! envelope.isActive() || player.isFinished())
-                    {
-                        endNote();
-                        return;
-                    }
-                }
-                else
-                {
-                    if (! envelope.isActive())
-                    {
-                        endNote();
-                        return;
-                    }
-                }
+                count = player.render (rawLeft, rawRight, count);
+                ends = ends || player.isFinished();
             }
-        };
+            else
+            {
+                synthEngine.render (rawLeft, rawRight, count);
+            }
 
-        using Yes = std::true_type;
-        using No = std::false_type;
+            addScaled (left + start, right != nullptr ? right + start : nullptr, levels, rawLeft, rawRight, gain, count);
 
-        if (instrument != nullptr)
-            right != nullptr ? run (Yes {}, Yes {}) : run (Yes {}, No {});
-        else
-            right != nullptr ? run (No {}, Yes {}) : run (No {}, No {});
+            if (ends)
+            {
+                endNote();
+                return;
+            }
+        }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Envelope.h"
 #include "InstrumentTable.h"
 #include "SampleBank.h"
 #include "SamplePlayer.h"
@@ -104,9 +105,16 @@ namespace synth
         float frequency = 440.0f;
         float velocity = 0.0f;
         float gain = 0.0f; ///< level factor × envelope gives the output level
-        juce::ADSR envelope;
+        Envelope envelope;
         bool releasing = false; ///< the note's release has begun
         juce::Random random;
         SynthEngine synthEngine;
+
+        // A block is rendered in stretches of this many samples: raw samples and envelope levels first, then
+        // scaled into the output.
+        static constexpr int stretchLength = 64;
+        float levels[stretchLength] {};
+        float rawLeft[stretchLength] {};
+        float rawRight[stretchLength] {};
     };
 }

@@ -24,6 +24,7 @@
 #include "DrumKitLoading.h"
 #include "DrumBank.h"
 #include "SharedLoaders.h"
+#include "Envelope.h"
 #include "SamplePlayer.h"
 #include "Voice.h"
 #include "Synthesiser.h"

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -213,4 +214,78 @@ TEST (SamplePlayer, EntryClaimingMoreFramesThanStoredIsReadOnlyAsFarAsStored)
     for (int i = 0; i < 10; ++i)
         player.next();
     EXPECT_TRUE (player.isFinished());
+}
+
+// A block gives exactly the samples next() gives one by one: through loop wraps (also rates above the loop's
+// length), to the end of an unlooped sample (the silent sample where it ran out is the last one counted), for
+// one- and two-channel entries, and for the degenerate entries that never finish.
+TEST (SamplePlayer, BlockRenderIsNextSampleBySample)
+{
+    struct Case
+    {
+        int frames;
+        int loopStart, loopEnd;
+        bool stereo;
+        double rate;
+    };
+
+    const Case cases[] = {
+        { 400, -1, -1, false, 1.0 },   { 400, -1, -1, false, 0.6180339 }, { 400, -1, -1, true, 2.9 },
+        { 400, 120, 380, false, 1.0 }, { 400, 120, 380, true, 1.37 },     { 400, 390, 399, false, 0.45 },
+        { 400, 100, 110, true, 25.0 }, { 400, 0, 399, false, 3.0 },       { 400, -1, -1, false, 0.0 },
+        { 400, 50, 60, false, 0.0 },   { 1, -1, -1, false, 1.0 },         { 2, -1, -1, true, 0.3 },
+        { 3000, 1000, 2990, true, 0.997 },
+    };
+
+    for (const auto& c : cases)
+        for (const auto block : { 1, 3, 64, 500 })
+        {
+            SCOPED_TRACE (testing::Message() << c.frames << " frames, loop " << c.loopStart << "-" << c.loopEnd
+                                             << (c.stereo ? " stereo" : " mono") << ", rate " << c.rate
+                                             << ", blocks of " << block);
+            auto instrument = makeInstrument (24, 25, 1, c.frames);
+            auto& entry = instrument->entries[0][0];
+            for (int f = 0; f < c.frames; ++f)
+                entry.left[(size_t) f] = (std::int16_t) ((f * 7919) % 20000 - 10000);
+            if (c.stereo)
+            {
+                entry.channels = 2;
+                entry.right.resize ((size_t) c.frames);
+                for (int f = 0; f < c.frames; ++f)
+                    entry.right[(size_t) f] = (std::int16_t) ((f * 104729) % 30000 - 15000);
+            }
+            instrument->loopStart[0][0] = c.loopStart;
+            instrument->loopEnd[0][0] = c.loopEnd;
+
+            synth::SamplePlayer one, blocks;
+            one.start (*instrument, { 0, 0, c.rate });
+            blocks.start (*instrument, { 0, 0, c.rate });
+
+            std::vector<float> left ((size_t) block), right ((size_t) block);
+            auto ended = false;
+
+            for (int start = 0; start < 3000 && ! ended; start += block)
+            {
+                const auto taken = blocks.render (left.data(), right.data(), block);
+                auto expectedTaken = block;
+
+                for (int i = 0; i < block; ++i)
+                {
+                    const auto finishedBefore = one.isFinished();
+                    const auto s = one.next();
+                    ASSERT_EQ (left[(size_t) i], s.left) << "sample " << start + i;
+                    ASSERT_EQ (right[(size_t) i], s.right) << "sample " << start + i;
+
+                    if (expectedTaken == block && one.isFinished())
+                        expectedTaken = finishedBefore ? i : i + 1;
+                }
+
+                ASSERT_EQ (taken, expectedTaken) << "block at " << start;
+                ASSERT_EQ (blocks.isFinished(), one.isFinished());
+                ASSERT_EQ (blocks.getPosition(), one.getPosition());
+                ended = one.isFinished();
+            }
+
+            EXPECT_EQ (ended, c.loopStart < 0 && c.frames >= 2 && c.rate > 0.0);
+        }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -484,4 +485,94 @@ TEST (SynthBuildingBlocks, SaturationFollowsTanhAndEndsAtFullScale)
     EXPECT_LT (worst, 2.0e-7);
     EXPECT_EQ (synth::saturate (1000.0f), 1.0f);
     EXPECT_EQ (synth::saturate (-1000.0f), -1.0f);
+}
+
+// A block of raw samples is the engine's next() sample by sample (the analog engine's own block entry point gets
+// the counters next() would have used), through a key release in the middle of a block.
+TEST (SynthEngines, BlockRenderFollowsTheSampleBySampleEngine)
+{
+    struct Config
+    {
+        int engine, preset;
+    };
+
+    std::vector<Config> configs;
+    for (int engine = -1; engine <= 7; ++engine)
+        configs.push_back ({ engine, -1 });
+    for (int preset = 0; preset < synth::numAnalogPresets; ++preset)
+        configs.push_back ({ 8, preset });
+    for (int preset = 0; preset < synth::numFmPresets; ++preset)
+        configs.push_back ({ 9, preset });
+
+    constexpr double rate = 48000.0;
+    constexpr int length = 9000, releaseAt = 5000;
+
+    for (const auto& c : configs)
+        for (const auto block : { 1, 37, 64 })
+        {
+            SCOPED_TRACE (testing::Message() << "engine " << c.engine << " preset " << c.preset << ", blocks of " << block);
+            const synth::EngineNote note { 57, 0.8f, noteFrequency (57), rate, c.preset };
+
+            juce::Random randomForBlocks (5);
+            synth::SynthEngine blocks;
+            blocks.start (c.engine, note, randomForBlocks);
+
+            // The one-by-one reference: the engine's next(), or for the analog engine its block call made the way
+            // the engine's note start and counters imply.
+            juce::Random randomForReference (5);
+            synth::SynthEngine one;
+            synth::AnalogEngine analog;
+            if (c.engine == 8)
+            {
+                for (int i = 0; i < 3; ++i)
+                    randomForReference.nextFloat();
+                analog.start (synth::analogPresets[(size_t) c.preset], synth::isStereoAnalogPreset (c.preset), note,
+                              randomForReference);
+            }
+            else
+            {
+                one.start (c.engine, note, randomForReference);
+            }
+
+            std::vector<float> left ((size_t) block), right ((size_t) block), refLeft ((size_t) block),
+                refRight ((size_t) block);
+            std::int64_t counter = 1;
+
+            for (int start = 0; start < length;)
+            {
+                const auto n = std::min ({ block, length - start, start < releaseAt ? releaseAt - start : block });
+
+                if (start == releaseAt)
+                {
+                    blocks.release();
+                    one.release();
+                    analog.release();
+                }
+
+                blocks.render (left.data(), right.data(), n);
+
+                if (c.engine == 8)
+                {
+                    analog.render (refLeft.data(), refRight.data(), n, counter);
+                    counter += n;
+                }
+                else
+                {
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto s = one.next();
+                        refLeft[(size_t) i] = s.left;
+                        refRight[(size_t) i] = s.right;
+                    }
+                }
+
+                for (int i = 0; i < n; ++i)
+                {
+                    ASSERT_EQ (left[(size_t) i], refLeft[(size_t) i]) << "sample " << start + i;
+                    ASSERT_EQ (right[(size_t) i], refRight[(size_t) i]) << "sample " << start + i;
+                }
+
+                start += n;
+            }
+        }
 }

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <list>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -350,4 +352,79 @@ TEST (Voice, OneChannelOutputGetsTheAverageOfBothSides)
     }
 
     EXPECT_GT (sideDifference, 0.01f); // the fixture really is stereo
+}
+
+// The voice renders a block in stretches; how the host cuts its blocks must not change a sample of the note nor
+// the sample after which the voice is free (a sample running out, a release ending, in the middle of a stretch).
+TEST (Voice, BlockSizesChangeNeitherTheNoteNorWhereItEnds)
+{
+    LoadedBank loaded;
+    ASSERT_TRUE (loaded.load (grandPiano));
+    ASSERT_TRUE (loaded.load (flute));
+
+    struct Note
+    {
+        float row;
+        int note;
+        double releaseAfter; // seconds
+    };
+
+    const Note notes[] = {
+        { (float) grandPiano, 21, 3.0 }, // the sample runs out with the key held
+        { (float) flute, 36, 0.7 },      // looped, then released
+        { 17.0f, 60, 0.4 },              // synthesised piano
+        { 19.0f, 64, 0.2 },              // pad
+        { 27.0f, 48, 0.3 },              // analog brass
+    };
+
+    constexpr double rate = 48000.0;
+    constexpr int total = 96000;
+
+    const auto play = [&] (const Note& n, int block, std::vector<int>& activeAfter)
+    {
+        VoiceRig rig (rate, 0, loaded.bank.get());
+        rig.play (n.row, n.note, 0.8f);
+
+        juce::AudioBuffer<float> out (2, total);
+        out.clear();
+        const juce::MidiBuffer noMidi;
+        const auto releaseAt = (int) (n.releaseAfter * rate);
+        activeAfter.assign ((size_t) total, -1); // -1: not looked at
+
+        for (int start = 0; start < total;)
+        {
+            if (start == releaseAt)
+                rig.release (n.note);
+
+            const auto length = std::min ({ block, total - start, start < releaseAt ? releaseAt - start : block });
+            rig.synthesiser.renderNextBlock (out, noMidi, start, length);
+            start += length;
+            activeAfter[(size_t) start - 1] = rig.sounding() ? 1 : 0;
+        }
+
+        return out;
+    };
+
+    for (const auto& n : notes)
+    {
+        SCOPED_TRACE (n.row);
+        std::vector<int> referenceActive;
+        const auto reference = play (n, 1, referenceActive);
+        ASSERT_EQ (referenceActive.back(), 0);
+
+        for (const auto block : { 7, 64, 65, 480, 4096 })
+        {
+            SCOPED_TRACE (block);
+            std::vector<int> active;
+            const auto out = play (n, block, active);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < total; ++i)
+                    ASSERT_EQ (out.getSample (c, i), reference.getSample (c, i)) << "channel " << c << " sample " << i;
+
+            for (int i = 0; i < total; ++i)
+                if (active[(size_t) i] >= 0)
+                    ASSERT_EQ (active[(size_t) i], referenceActive[(size_t) i]) << "after sample " << i;
+        }
+    }
 }
