@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace synth
 {
     namespace
     {
+        /** 2^exponent for exponents a double holds without going subnormal. */
+        double powerOfTwo (int exponent) noexcept
+        {
+            const auto bits = (std::uint64_t) (exponent + 1023) << 52;
+            double x = 0.0;
+            std::memcpy (&x, &bits, sizeof (x));
+            return x;
+        }
+
         /** Writes up to `maxCount` levels of a ramp from `start` by `rate` per sample (up when `rising`), each the
             float sum or difference of the level before and `rate`, for as long as that is computable without
             stepping: while every result stays in start's power-of-two range [low, 2 low) the float spacing there is
@@ -23,14 +34,20 @@ namespace synth
                 || ! (rate <= std::numeric_limits<float>::max()) || std::isnan (limit))
                 return 0;
 
-            int exponent = 0;
-            std::frexp ((double) start, &exponent);
-            const auto low = std::ldexp (1.0, exponent - 1);
+            // start's range [low, high) and the float spacing there, from its exponent bits.
+            std::uint32_t bits = 0;
+            std::memcpy (&bits, &start, sizeof (bits));
+            const auto exponent = (int) ((bits >> 23) & 0xff) - 127;
+            const auto low = powerOfTwo (exponent);
             const auto high = 2.0 * low;
-            const auto spacing = std::ldexp (1.0, exponent - 24);
+            const auto spacing = powerOfTwo (exponent - 23);
 
+            // A rate this far above the spacing leaves the range at once.
             const auto steps = (double) rate / spacing;
-            const auto whole = std::floor (steps);
+            if (! (steps < 0x1p30))
+                return 0;
+
+            const auto whole = (double) (std::int64_t) steps;
             const auto fraction = steps - whole;
 
             if (fraction == 0.5)
@@ -62,14 +79,14 @@ namespace synth
                 return v - (j - 1.0) * delta - r >= low && v - j * delta > limit;
             };
 
-            auto estimate = rising ? std::min (std::ceil ((high - v - r) / delta), std::ceil ((ceiling - v) / delta) - 1.0)
-                                   : std::min (std::floor ((v - r - low) / delta) + 1.0,
-                                               std::ceil ((v - limit) / delta) - 1.0);
+            // Upper bounds on the count from each condition, then the exact check walks back if rounding made
+            // them one too many.
+            const auto bound = [maxCount] (double x) { return x >= (double) maxCount ? maxCount : (x > 0.0 ? (int) x : 0); };
+            const auto ceiling1 = [&] (double x) { const auto c = bound (x); return (double) c < x && c < maxCount ? c + 1 : c; };
 
-            if (! (estimate >= 1.0))
-                return 0;
-
-            auto count = (int) std::min (estimate, (double) maxCount);
+            auto count = rising ? std::min (ceiling1 ((high - v - r) / delta), ceiling1 ((ceiling - v) / delta) - 1)
+                                : std::min (bound ((v - r - low) / delta) + 1, ceiling1 ((v - limit) / delta) - 1);
+            count = std::clamp (count, 0, maxCount);
 
             while (count > 0 && ! stepWorks ((double) count))
                 --count;

@@ -1,6 +1,7 @@
 #include "SamplePlayer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -138,7 +139,7 @@ namespace synth
             if (step == 0.0)
                 return maxCount;
 
-            const auto room = std::floor ((high - position) / step) - 2.0;
+            const auto room = (high - position) / step - 2.0;
             return room >= 1.0 ? (int) std::min (room, (double) maxCount) : 0;
         }
     }
@@ -150,21 +151,29 @@ namespace synth
         constexpr int chunk = 64;
         alignas (16) int index[chunk];
         alignas (16) float fraction[chunk];
-        alignas (16) int below[chunk];
-        alignas (16) int above[chunk];
+        alignas (16) std::uint32_t pairs[chunk];
 
         const auto interpolate = [&] (const std::int16_t* __restrict data, float* __restrict out, int count)
         {
-            for (int k = 0; k < count; ++k)
+            // The two frames either side of a position are neighbours: one 32-bit read fetches both (the low half
+            // is the first frame on a little-endian machine), and the split happens in the vectorised loop.
+            if constexpr (std::endian::native == std::endian::little)
             {
-                below[k] = data[index[k]];
-                above[k] = data[index[k] + 1];
+                for (int k = 0; k < count; ++k)
+                    std::memcpy (pairs + k, data + index[k], sizeof (std::uint32_t));
+            }
+            else
+            {
+                for (int k = 0; k < count; ++k)
+                    pairs[k] = (std::uint32_t) (std::uint16_t) data[index[k]]
+                             | ((std::uint32_t) (std::uint16_t) data[index[k] + 1] << 16);
             }
 
             for (int k = 0; k < count; ++k)
             {
-                const auto a = (float) below[k];
-                out[k] = (a + ((float) above[k] - a) * fraction[k]) * scale;
+                const auto a = (float) (std::int16_t) (pairs[k] & 0xffffu);
+                const auto b = (float) (std::int16_t) (pairs[k] >> 16);
+                out[k] = (a + (b - a) * fraction[k]) * scale;
             }
         };
 
@@ -217,7 +226,7 @@ namespace synth
                 if (rate == 0.0 && room > 0.0)
                     safe = remaining;
                 else if (rate > 0.0 && room > 0.0)
-                    safe = (int) std::min ((double) remaining, std::floor (room / rate) - 2.0);
+                    safe = (int) std::min ((double) remaining, std::max (0.0, room / rate - 2.0));
 
                 safe = juce::jlimit (0, remaining, safe);
             }
