@@ -45,8 +45,8 @@ namespace synth
         float getNextSample() noexcept;
 
         /** Writes the next `numSamples` levels into `levels`, exactly as that many getNextSample() calls would.
-            Returns how many were taken while the envelope was active: `numSamples`, or fewer when it went idle,
-            in which case the level that ended the release is the last of them and the rest are 0.
+            Returns how many were taken while the envelope was active: when isActive() is false afterwards, the
+            last of them is the level that ended the release (possibly the block's last) and the rest are 0.
         */
         int render (float* levels, int numSamples) noexcept;
 
