@@ -159,3 +159,32 @@ TEST (ReStruckNotes, EveryHostOrderAndEveryBlockCutReadsTheSameNotes)
         }
     }
 }
+
+// The chain's export strikes the same chords: a file reader finds each note-off once, before the note-on that
+// strikes its key again at the same tick.
+TEST (ReStruckNotes, TheChainExportEndsEachNoteOnce)
+{
+    ChordPlayerProcessor processor;
+    juce::File exported;
+    ASSERT_TRUE (processor.exportChainMidi (exported, false, -1));
+
+    juce::MidiFile file;
+    juce::FileInputStream in (exported);
+    ASSERT_TRUE (file.readFrom (in));
+
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        std::vector<testsupport::RenderedEvent> events;
+        for (const auto* holder : *file.getTrack (t))
+            events.push_back ({ (juce::int64) holder->message.getTimeStamp(), holder->message });
+
+        int faults = 0;
+        const auto notes = recorded (events, false, faults);
+        EXPECT_EQ (faults, 0);
+        for (const auto& n : notes)
+            EXPECT_GT (n.end, n.start) << "channel " << n.channel << " note " << n.note << " at " << n.start;
+
+        if (t == 0 || file.getNumTracks() == 1)
+            EXPECT_EQ (std::count_if (notes.begin(), notes.end(), [] (const Note& n) { return n.channel == 1; }), 96);
+    }
+}
