@@ -417,6 +417,7 @@ void ChordPlayerProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     readParameters (blockValues, blockSection != nullptr ? blockSection->parameters : params);
     copyChain();
     readHostPosition (numSamples);
+    activeNotes.beginBlock (sampleClock, blockValues.numSamples);
     updateSideChainCapture();
     buildPatternContext();
     settleTransport();

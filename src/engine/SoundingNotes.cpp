@@ -20,11 +20,37 @@ bool SoundingNotes::contains (int channel, int note) const noexcept
 void SoundingNotes::endAt (juce::MidiBuffer& midi, int index, int sampleOffset) noexcept
 {
     const auto& ending = notes[(size_t) index];
-    midi.addEvent (juce::MidiMessage::noteOff (clampChannel (ending.channel), ending.note, (juce::uint8) 0),
-                   juce::jmax (0, sampleOffset));
+
+    // Never before its own note-on, and after it where the block has room: a note-on that was put one sample
+    // late can be ended by an owner at the sample it was meant for.
+    const auto started = ending.startSample - blockStart;
+    const auto earliest = started + 1 < blockLength ? started + 1 : started;
+    const auto at = (int) juce::jmax ((juce::int64) juce::jmax (0, sampleOffset), earliest);
+
+    midi.addEvent (juce::MidiMessage::noteOff (clampChannel (ending.channel), ending.note, (juce::uint8) 0), at);
 
     notes[(size_t) index] = notes[(size_t) (count - 1)];
     --count;
+}
+
+void SoundingNotes::beginBlock (juce::int64 blockStartSample, int numSamples) noexcept
+{
+    blockStart = blockStartSample;
+    blockLength = juce::jmax (1, numSamples);
+}
+
+int SoundingNotes::lastEndOf (const juce::MidiBuffer& midi, int channel, int note) noexcept
+{
+    const auto status = (juce::uint8) (0x80 + channel - 1);
+    const auto onStatus = (juce::uint8) (0x90 + channel - 1);
+    auto last = -1;
+
+    for (const auto event : midi)
+        if (event.numBytes >= 3 && event.data[1] == note
+            && (event.data[0] == status || (event.data[0] == onStatus && event.data[2] == 0)))
+            last = event.samplePosition;
+
+    return last;
 }
 
 void SoundingNotes::start (juce::MidiBuffer& midi, int channel, int note, int velocity, int sampleOffset,
@@ -34,14 +60,26 @@ void SoundingNotes::start (juce::MidiBuffer& midi, int channel, int note, int ve
         return;
 
     channel = clampChannel (channel);
+    auto onAt = juce::jmax (0, sampleOffset);
 
     for (int i = 0; i < count; ++i)
     {
-        if (notes[(size_t) i].channel == channel && notes[(size_t) i].note == note)
+        auto& sounding = notes[(size_t) i];
+        if (sounding.channel != channel || sounding.note != note)
+            continue;
+
+        const auto soundingStart = sounding.startSample - blockStart;
+        if (soundingStart >= onAt)
         {
-            endAt (midi, i, sampleOffset);
-            break;
+            sounding.endSample = juce::jmax (endSample, sounding.startSample + 1);
+            sounding.owner = owner;
+            return;
         }
+
+        // Where it ends does not depend on whether the host's block boundary falls between the two notes.
+        const auto ownEnd = sounding.endSample - blockStart;
+        endAt (midi, i, (int) juce::jmax ((juce::int64) 0, juce::jmin (ownEnd, (juce::int64) onAt - 1)));
+        break;
     }
 
     if (count >= capacity)
@@ -51,12 +89,14 @@ void SoundingNotes::start (juce::MidiBuffer& midi, int channel, int note, int ve
             if (notes[(size_t) i].endSample < notes[(size_t) soonest].endSample)
                 soonest = i;
 
-        endAt (midi, soonest, sampleOffset);
+        endAt (midi, soonest, onAt);
     }
 
-    midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) juce::jlimit (1, 127, velocity)),
-                   juce::jmax (0, sampleOffset));
-    notes[(size_t) count++] = { channel, note, endSample, owner };
+    if (const auto ended = lastEndOf (midi, channel, note); ended >= onAt)
+        onAt = ended + 1 < blockLength ? ended + 1 : ended;
+
+    midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) juce::jlimit (1, 127, velocity)), onAt);
+    notes[(size_t) count++] = { channel, note, juce::jmax (endSample, blockStart + onAt + 1), owner, blockStart + onAt };
 }
 
 void SoundingNotes::endOwner (juce::MidiBuffer& midi, int owner, int sampleOffset) noexcept
@@ -74,7 +114,8 @@ void SoundingNotes::endAll (juce::MidiBuffer& midi, int sampleOffset) noexcept
 
 void SoundingNotes::expire (juce::MidiBuffer& midi, juce::int64 blockStartSample, int numSamples) noexcept
 {
-    numSamples = juce::jmax (1, numSamples);
+    beginBlock (blockStartSample, numSamples);
+    numSamples = blockLength;
 
     for (int i = count - 1; i >= 0; --i)
     {

@@ -223,8 +223,31 @@ void ExportSink::emit (int layer, int pitch, int velocity, double start, double 
     if (partFilter >= 0 && partFilter != layer)
         return;
 
-    sequence.addEvent (juce::MidiMessage::noteOn (layer + 1, pitch, (juce::uint8) velocity), juce::jmax (0.0, start) * 960.0);
-    sequence.addEvent (juce::MidiMessage::noteOff (layer + 1, pitch, (juce::uint8) 0), juce::jmin (exportEnd, end) * 960.0);
+    const auto channel = layer + 1;
+    const auto onTick = juce::jmax (0.0, start) * 960.0;
+    const auto offTick = juce::jmin (exportEnd, end) * 960.0;
+    auto& last = lastNotes[channel * 128 + pitch];
+
+    // Left to the file's reader, overlapping notes of one key would leave it a note-off too many.
+    auto moveLastOff = [this, &last, channel, pitch] (double tick)
+    {
+        const auto index = sequence.getIndexOf (last.off);
+        if (index < 0)
+            return false;
+
+        sequence.deleteEvent (index, false);
+        last.off = sequence.addEvent (juce::MidiMessage::noteOff (channel, pitch, (juce::uint8) 0), tick);
+        return true;
+    };
+
+    if (last.off != nullptr && last.onTick == onTick && moveLastOff (juce::jmax (offTick, onTick)))
+        return;
+
+    if (last.off != nullptr && last.onTick < onTick && last.off->message.getTimeStamp() > onTick)
+        moveLastOff (onTick);
+
+    sequence.addEvent (juce::MidiMessage::noteOn (channel, pitch, (juce::uint8) velocity), onTick);
+    last = { onTick, sequence.addEvent (juce::MidiMessage::noteOff (channel, pitch, (juce::uint8) 0), offTick) };
 }
 
 //==============================================================================

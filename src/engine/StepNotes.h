@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <map>
 #include <vector>
 
 
@@ -82,7 +83,8 @@ public:
 };
 
 /** The chain export: a note-on and a note-off per pitch, in ticks of 960 per quarter note from the export's
-    start, for one part (a negative filter takes every part). */
+    start, for one part (a negative filter takes every part). A key struck again while it sounds ends where it
+    is struck, its note-off before the new note-on, as in playback; struck twice at one tick it is one note. */
 class ExportSink final : public StepNoteSink
 {
 public:
@@ -91,9 +93,16 @@ public:
     void emit (int layer, int pitch, int velocity, double start, double end) noexcept override;
 
 private:
+    struct Written
+    {
+        double onTick = 0.0;
+        juce::MidiMessageSequence::MidiEventHolder* off = nullptr;
+    };
+
     int partFilter;
     juce::MidiMessageSequence& sequence;
     double exportEnd;
+    std::map<int, Written> lastNotes;   // by channel * 128 + pitch
 };
 
 /** Turns one note specification into pitches, velocities and times and hands each pitch to the sink. Draws

@@ -59,12 +59,25 @@ TEST (GenerationRender, DefaultChainPlaysItsFourChordsWithBassOnTheBar)
     Rig rig;
     const auto events = rig.run (4 * bar + 1000, 512);
 
+    // A pitch struck again on a bar line that is a block's first sample starts one sample later (its note-off
+    // of the chord before takes that first sample).
+    auto startsNear = [&events] (juce::int64 sample, int channel)
+    {
+        auto notes = startsAt (events, sample, channel);
+        notes.merge (startsAt (events, sample + 1, channel));
+        return notes;
+    };
+
     for (const auto& expected : defaultChain)
     {
         SCOPED_TRACE (expected.sample);
-        EXPECT_EQ (startsAt (events, expected.sample, 1), expected.chord);
+        EXPECT_EQ (startsNear (expected.sample, 1), expected.chord);
         EXPECT_EQ (startsAt (events, expected.sample, 2), std::set<int> { expected.bass });
     }
+
+    for (const auto& event : events)
+        if (event.on && startsAt (events, event.sample - 1, event.channel).empty() && event.sample % 512 == 1)
+            EXPECT_EQ (endsAt (events, event.sample - 1, event.channel).count (event.note), 1u) << event.note;
 
     for (const auto& event : events)
     {
@@ -75,12 +88,23 @@ TEST (GenerationRender, DefaultChainPlaysItsFourChordsWithBassOnTheBar)
         }
     }
 
-    // Each chord ends exactly where the next starts, shared pitches included.
+    // Each chord ends where the next starts; a shared pitch one sample before it is struck again, whether the
+    // bar line falls inside a block or on its first sample.
     for (size_t i = 0; i + 1 < std::size (defaultChain); ++i)
     {
         SCOPED_TRACE (defaultChain[i].sample);
-        EXPECT_EQ (endsAt (events, defaultChain[i + 1].sample, 1), defaultChain[i].chord);
-        EXPECT_EQ (endsAt (events, defaultChain[i + 1].sample, 2), std::set<int> { defaultChain[i].bass });
+        const auto next = defaultChain[i + 1].sample;
+        const auto nextNotes = startsNear (next, 1);
+
+        for (const auto pitch : defaultChain[i].chord)
+        {
+            SCOPED_TRACE (pitch);
+            const auto restruck = nextNotes.count (pitch) != 0;
+            const auto onAt = startsAt (events, next, 1).count (pitch) != 0 ? next : next + 1;
+            EXPECT_EQ (endsAt (events, restruck ? onAt - 1 : next, 1).count (pitch), 1u);
+        }
+
+        EXPECT_EQ (endsAt (events, next, 2), std::set<int> { defaultChain[i].bass });
     }
 
     size_t ons = 0;
@@ -90,27 +114,19 @@ TEST (GenerationRender, DefaultChainPlaysItsFourChordsWithBassOnTheBar)
     EXPECT_EQ (ons, 4u + 5u + 4u + 4u + 4u);
 }
 
-TEST (GenerationRender, SharedPitchEndsBeforeItStartsAgain)
+TEST (GenerationRender, SharedPitchEndsJustBeforeItStartsAgain)
 {
     Rig rig;
     const auto events = rig.run (bar + 512, 512);
 
-    // 64 and 67 sound in both of the first two chords: each ends and starts again at the bar line, in that order.
+    // 64 and 67 sound in both of the first two chords: each ends one sample before the bar line (inside a
+    // block here) and starts again on it, so that no host's order of one sample's events can lose it.
     for (int shared : { 64, 67 })
     {
         SCOPED_TRACE (shared);
-        int order = 0, offAt = -1, onAt = -1;
-
-        for (const auto& event : events)
-        {
-            if (event.sample == bar && event.channel == 1 && event.note == shared)
-                (event.on ? onAt : offAt) = order;
-            ++order;
-        }
-
-        ASSERT_GE (offAt, 0);
-        ASSERT_GE (onAt, 0);
-        EXPECT_LT (offAt, onAt);
+        EXPECT_EQ (endsAt (events, bar - 1, 1).count (shared), 1u);
+        EXPECT_EQ (startsAt (events, bar, 1).count (shared), 1u);
+        EXPECT_EQ (endsAt (events, bar, 1).count (shared), 0u);
     }
 }
 

@@ -52,9 +52,12 @@ namespace
     };
 }
 
-TEST_F (SoundingNotesTest, StrikingASoundingPitchEndsItFirstAtTheSameSample)
+// A host may put the events of one sample in any order: a re-struck key never has its note-off and its new
+// note-on at one sample, so that no order reads as a note of no length followed by a lost one.
+TEST_F (SoundingNotesTest, StrikingASoundingPitchEndsItJustBeforeTheNewNote)
 {
-    table.start (midi, 1, 60, 90, 10, 1000, SoundingNotes::patternNotes);
+    table.beginBlock (1000, 512);
+    table.start (midi, 1, 60, 90, 10, 2000, SoundingNotes::patternNotes);
     table.start (midi, 1, 60, 100, 20, 2000, SoundingNotes::patternNotes);
     table.start (midi, 2, 60, 100, 20, 2000, SoundingNotes::patternNotes);
 
@@ -62,10 +65,105 @@ TEST_F (SoundingNotesTest, StrikingASoundingPitchEndsItFirstAtTheSameSample)
     ASSERT_EQ (m.size(), 4u);
     EXPECT_TRUE (m[0].on);
     EXPECT_FALSE (m[1].on);
-    EXPECT_EQ (m[1].sample, 20);
+    EXPECT_EQ (m[1].sample, 19);
     EXPECT_TRUE (m[2].on);
+    EXPECT_EQ (m[2].sample, 20);
     EXPECT_EQ (m[2].velocity, 100);
     EXPECT_EQ (table.size(), 2);
+}
+
+TEST_F (SoundingNotesTest, ReStrikesNeverShareASampleWithTheirKeysNoteOff)
+{
+    struct Case
+    {
+        const char* what;
+        int firstOffset;
+        juce::int64 firstEnd;    // on the sample clock; the block starts at 1000
+        bool endOwnerFirst;
+        int offAt, onAt;
+    };
+
+    const Case cases[] = {
+        { "ends by itself before the new note: at its own end", 10, 1100, false, 100, 200 },
+        { "would end with the new note: one sample before", 10, 1200, false, 199, 200 },
+        { "would sound through it: one sample before", 10, 5000, false, 199, 200 },
+        { "struck the sample before: the new note-on one later", 199, 5000, false, 200, 201 },
+        { "its owner ended it at the new note's sample", 10, 5000, true, 200, 201 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SoundingNotes notes;
+        juce::MidiBuffer buffer;
+        notes.beginBlock (1000, 512);
+        notes.start (buffer, 1, 60, 90, c.firstOffset, c.firstEnd, SoundingNotes::patternNotes);
+        if (c.endOwnerFirst)
+            notes.endOwner (buffer, SoundingNotes::patternNotes, 200);
+        notes.start (buffer, 1, 60, 90, 200, 5000, SoundingNotes::patternNotes);
+
+        const auto m = messagesOf (buffer);
+        ASSERT_EQ (m.size(), 3u);
+        EXPECT_FALSE (m[1].on);
+        EXPECT_EQ (m[1].sample, c.offAt);
+        EXPECT_TRUE (m[2].on);
+        EXPECT_EQ (m[2].sample, c.onAt);
+        EXPECT_TRUE (notes.contains (1, 60));
+    }
+}
+
+TEST_F (SoundingNotesTest, AKeyStillSoundingAtTheBlocksFirstSampleIsStruckOneLater)
+{
+    table.beginBlock (0, 512);
+    table.start (midi, 1, 64, 90, 100, 1024, SoundingNotes::patternNotes);
+    table.expire (midi, 0, 512);
+    midi.clear();
+
+    table.beginBlock (512, 512);
+    table.start (midi, 1, 64, 90, 0, 2000, SoundingNotes::patternNotes);
+
+    auto m = messagesOf (midi);
+    ASSERT_EQ (m.size(), 2u);
+    EXPECT_FALSE (m[0].on);
+    EXPECT_EQ (m[0].sample, 0);
+    EXPECT_TRUE (m[1].on);
+    EXPECT_EQ (m[1].sample, 1);
+
+    // Ended by its owner at the sample it was meant for, it still ends after its note-on.
+    table.endOwner (midi, SoundingNotes::patternNotes, 0);
+    m = messagesOf (midi);
+    ASSERT_EQ (m.size(), 3u);
+    EXPECT_FALSE (m[2].on);
+    EXPECT_EQ (m[2].sample, 2);
+
+    // In a block of one sample there is no later sample: the note-off still comes first.
+    SoundingNotes notes;
+    juce::MidiBuffer buffer;
+    notes.beginBlock (0, 1);
+    notes.start (buffer, 1, 64, 90, 0, 10, SoundingNotes::patternNotes);
+    notes.endOwner (buffer, SoundingNotes::patternNotes, 0);
+    notes.start (buffer, 1, 64, 90, 0, 10, SoundingNotes::patternNotes);
+    m = messagesOf (buffer);
+    ASSERT_EQ (m.size(), 3u);
+    EXPECT_TRUE (m[0].on);
+    EXPECT_FALSE (m[1].on);
+    EXPECT_TRUE (m[2].on);
+}
+
+TEST_F (SoundingNotesTest, TheSamePitchTwiceAtOneSampleIsOneNote)
+{
+    table.beginBlock (0, 512);
+    table.start (midi, 1, 60, 90, 30, 400, SoundingNotes::patternNotes);
+    table.start (midi, 1, 60, 80, 30, 450, SoundingNotes::patternNotes);
+    EXPECT_EQ (table.size(), 1);
+
+    table.expire (midi, 0, 512);
+    const auto m = messagesOf (midi);
+    ASSERT_EQ (m.size(), 2u);
+    EXPECT_TRUE (m[0].on);
+    EXPECT_EQ (m[0].sample, 30);
+    EXPECT_FALSE (m[1].on);
+    EXPECT_EQ (m[1].sample, 450);
 }
 
 TEST_F (SoundingNotesTest, IgnoresPitchesOutsideMidiAndClampsVelocity)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace generationsupport;
 
 namespace
@@ -239,6 +241,29 @@ TEST (StepNotes, ListAndExportSinks)
     EXPECT_EQ (sequence.getEventPointer (0)->message.getChannel(), 1);
     EXPECT_DOUBLE_EQ (sequence.getEventPointer (0)->message.getTimeStamp(), 960.0);
     EXPECT_DOUBLE_EQ (sequence.getEventPointer (1)->message.getTimeStamp(), 8.0 * 960.0);
+}
+
+TEST (StepNotes, ExportSinkEndsAReStruckKeyWhereItIsStruckAgain)
+{
+    juce::MidiMessageSequence sequence;
+    ExportSink sink (-1, sequence, 8.0);
+    sink.emit (0, 60, 90, 0.0, 2.0);
+    sink.emit (0, 60, 90, 0.75, 2.0);    // struck again while it sounds
+    sink.emit (0, 60, 80, 0.75, 1.5);    // the same key twice at one tick: one note, to the later strike's end
+    sink.emit (0, 60, 90, 3.0, 4.0);     // after it ended: untouched
+    sink.emit (1, 60, 90, 1.0, 2.0);     // another channel
+
+    std::vector<std::tuple<int, bool, double>> channelOne;
+    for (const auto* holder : sequence)
+        if (holder->message.getChannel() == 1)
+            channelOne.emplace_back (holder->message.getNoteNumber(), holder->message.isNoteOn(),
+                                     holder->message.getTimeStamp() / 960.0);
+
+    const std::vector<std::tuple<int, bool, double>> expected {
+        { 60, true, 0.0 }, { 60, false, 0.75 }, { 60, true, 0.75 }, { 60, false, 1.5 },
+        { 60, true, 3.0 }, { 60, false, 4.0 } };
+    EXPECT_EQ (channelOne, expected);
+    EXPECT_EQ (sequence.getNumEvents(), 8);
 }
 
 TEST (StepNotes, ChordScaleMask)
