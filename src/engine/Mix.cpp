@@ -11,11 +11,11 @@ namespace mix
         return juce::jlimit (0.0f, 1.0f, (float) velocity / 90.0f);
     }
 
-    juce::Reverb::Parameters reverbParameters (float amount) noexcept
+    synth::RoomReverb::Parameters reverbParameters (float amount) noexcept
     {
         const auto r = juce::jlimit (0.0f, 1.0f, amount);
 
-        juce::Reverb::Parameters parameters;
+        synth::RoomReverb::Parameters parameters;
         parameters.roomSize = 0.72f;
         parameters.damping = 0.45f;
         parameters.wetLevel = 0.55f * r;

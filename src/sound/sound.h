@@ -27,3 +27,4 @@
 #include "SamplePlayer.h"
 #include "Voice.h"
 #include "Synthesiser.h"
+#include "RoomReverb.h"
