@@ -88,16 +88,24 @@ namespace mix
             output.addFrom (channel, 0, source, juce::jmin (channel, 1), 0, numSamples);
     }
 
-    void softClip (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+    float softClip (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
     {
+        float peak = 0.0f;
+
         for (int channel = 0; channel < numChannels; ++channel)
         {
             auto* samples = buffer.getWritePointer (channel);
             // Through one exp rather than the C library's tanh: within 2e-7 of it (far below the 24-bit floor),
-            // at a fraction of the cost, and still exactly ±1 at the extremes.
+            // at a fraction of the cost, and still exactly ±1 at the extremes. The meter's peak comes with it.
             for (int i = 0; i < numSamples; ++i)
-                samples[i] = synth::saturate (samples[i]);
+            {
+                const auto clipped = synth::saturate (samples[i]);
+                samples[i] = clipped;
+                peak = juce::jmax (peak, std::abs (clipped));
+            }
         }
+
+        return peak;
     }
 
     float peakOf (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
@@ -148,10 +156,20 @@ namespace mix
             }
         }
 
+        // Mostly no live key is held: a channel with no holds is passed over after one sweep.
         for (const auto& channel : correctedPitchHolds)
+        {
+            auto held = 0;
+            for (const auto holds : channel)
+                held |= holds > 0 ? 1 : 0;
+
+            if (held == 0)
+                continue;
+
             for (int pitch = 0; pitch < 128; ++pitch)
                 if (channel[(size_t) pitch] >= 1)
                     set (melody, pitch);
+        }
 
         return masks;
     }

@@ -63,8 +63,8 @@ namespace mix
     void addStereoPart (juce::AudioBuffer<float>& output, int numChannels, const juce::AudioBuffer<float>& source,
                         int numSamples) noexcept;
 
-    /** tanh of every sample of the first numChannels channels. */
-    void softClip (juce::AudioBuffer<float>&, int numChannels, int numSamples) noexcept;
+    /** tanh of every sample of the first numChannels channels; returns the largest absolute sample after it. */
+    float softClip (juce::AudioBuffer<float>&, int numChannels, int numSamples) noexcept;
 
     /** The largest absolute sample over the first numChannels channels; 0 for a buffer marked clear. */
     float peakOf (const juce::AudioBuffer<float>&, int numChannels, int numSamples) noexcept;

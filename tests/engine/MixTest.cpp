@@ -142,7 +142,7 @@ TEST (Mix, SoftClipNeverExceedsFullScale)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (c, i, inputs[i]);
 
-    mix::softClip (buffer, 2, buffer.getNumSamples());
+    EXPECT_EQ (mix::softClip (buffer, 2, buffer.getNumSamples()), 1.0f);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -151,6 +151,14 @@ TEST (Mix, SoftClipNeverExceedsFullScale)
             EXPECT_LE (std::abs (buffer.getSample (c, i)), 1.0f);
             EXPECT_FLOAT_EQ (buffer.getSample (c, i), std::tanh (inputs[i]));
         }
+
+    // The peak it returns is the clipped one, over the channels and samples it clipped.
+    juce::AudioBuffer<float> quiet (2, 4);
+    quiet.clear();
+    quiet.setSample (0, 3, -0.5f);
+    quiet.setSample (1, 1, 3.0f);
+    EXPECT_FLOAT_EQ (mix::softClip (quiet, 1, 4), std::tanh (0.5f));
+    EXPECT_FLOAT_EQ (mix::softClip (quiet, 2, 2), std::tanh (3.0f));
 }
 
 TEST (Mix, MeterRisesAtOnceAndFallsByPointNine)
