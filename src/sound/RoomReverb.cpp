@@ -1,6 +1,7 @@
 #include "RoomReverb.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +24,31 @@ namespace synth
             friend Quad operator+ (Quad a, Quad b) noexcept { return { a.v + b.v }; }
             friend Quad operator- (Quad a, Quad b) noexcept { return { a.v - b.v }; }
             friend Quad operator* (Quad a, Quad b) noexcept { return { a.v * b.v }; }
+
+            /** Rows become columns: q[m].v[k] takes q[k].v[m]. */
+            static void transpose (Quad (&q)[4]) noexcept
+            {
+               #if defined (__clang__)
+                const Vector t0 = __builtin_shufflevector (q[0].v, q[1].v, 0, 4, 1, 5);
+                const Vector t1 = __builtin_shufflevector (q[0].v, q[1].v, 2, 6, 3, 7);
+                const Vector t2 = __builtin_shufflevector (q[2].v, q[3].v, 0, 4, 1, 5);
+                const Vector t3 = __builtin_shufflevector (q[2].v, q[3].v, 2, 6, 3, 7);
+                q[0].v = __builtin_shufflevector (t0, t2, 0, 1, 4, 5);
+                q[1].v = __builtin_shufflevector (t0, t2, 2, 3, 6, 7);
+                q[2].v = __builtin_shufflevector (t1, t3, 0, 1, 4, 5);
+                q[3].v = __builtin_shufflevector (t1, t3, 2, 3, 6, 7);
+               #else
+                using Mask = int __attribute__ ((vector_size (16)));
+                const Vector t0 = __builtin_shuffle (q[0].v, q[1].v, Mask { 0, 4, 1, 5 });
+                const Vector t1 = __builtin_shuffle (q[0].v, q[1].v, Mask { 2, 6, 3, 7 });
+                const Vector t2 = __builtin_shuffle (q[2].v, q[3].v, Mask { 0, 4, 1, 5 });
+                const Vector t3 = __builtin_shuffle (q[2].v, q[3].v, Mask { 2, 6, 3, 7 });
+                q[0].v = __builtin_shuffle (t0, t2, Mask { 0, 1, 4, 5 });
+                q[1].v = __builtin_shuffle (t0, t2, Mask { 2, 3, 6, 7 });
+                q[2].v = __builtin_shuffle (t1, t3, Mask { 0, 1, 4, 5 });
+                q[3].v = __builtin_shuffle (t1, t3, Mask { 2, 3, 6, 7 });
+               #endif
+            }
         };
        #else
         struct Quad
@@ -43,6 +69,14 @@ namespace synth
             friend Quad operator+ (Quad a, Quad b) noexcept { return apply (a, b, [] (float x, float y) { return x + y; }); }
             friend Quad operator- (Quad a, Quad b) noexcept { return apply (a, b, [] (float x, float y) { return x - y; }); }
             friend Quad operator* (Quad a, Quad b) noexcept { return apply (a, b, [] (float x, float y) { return x * y; }); }
+
+            /** Rows become columns: q[m].v[k] takes q[k].v[m]. */
+            static void transpose (Quad (&q)[4]) noexcept
+            {
+                for (int m = 0; m < 4; ++m)
+                    for (int k = m + 1; k < 4; ++k)
+                        std::swap (q[m].v[k], q[k].v[m]);
+            }
         };
        #endif
 
@@ -300,28 +334,56 @@ namespace synth
         }
 
         // The damping filters, all combs at once, four to a register; what each comb writes back replaces what
-        // it read.
+        // it read. Four samples of four combs are turned around in registers, so that the lines are read and
+        // written four samples at a time.
         {
             constexpr int groups = lanes / 4;
             Quad state[groups];
             for (int g = 0; g < groups; ++g)
                 state[g] = Quad::load (combState.data() + 4 * g);
 
-            const auto tiny = Quad::fill (0.1f);
-
+            Quad damp[chunk], keep[chunk], room[chunk], in[chunk];
             for (int i = 0; i < n; ++i)
             {
-                const auto damp = Quad::fill (dampAt[i]);
-                const auto keep = Quad::fill (1.0f - dampAt[i]);
-                const auto room = Quad::fill (feedbackAt[i]);
-                const auto in = Quad::fill (input[i]);
+                damp[i] = Quad::fill (dampAt[i]);
+                keep[i] = Quad::fill (1.0f - dampAt[i]);
+                room[i] = Quad::fill (feedbackAt[i]);
+                in[i] = Quad::fill (input[i]);
+            }
 
+            const auto tiny = Quad::fill (0.1f);
+            auto step = [&] (int g, int i, Quad delayed)
+            {
+                state[g] = ((delayed * keep[i] + state[g] * damp[i]) + tiny) - tiny;
+                return ((in[i] + state[g] * room[i]) + tiny) - tiny;
+            };
+
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
                 for (int g = 0; g < groups; ++g)
                 {
                     auto** lines = at + 4 * g;
-                    const auto delayed = Quad::of (lines[0][i], lines[1][i], lines[2][i], lines[3][i]);
-                    state[g] = ((delayed * keep + state[g] * damp) + tiny) - tiny;
-                    const auto written = ((in + state[g] * room) + tiny) - tiny;
+                    Quad q[4];
+                    for (int k = 0; k < 4; ++k)
+                        q[k] = Quad::load (lines[k] + i);
+
+                    Quad::transpose (q);
+                    for (int m = 0; m < 4; ++m)
+                        q[m] = step (g, i + m, q[m]);
+                    Quad::transpose (q);
+
+                    for (int k = 0; k < 4; ++k)
+                        q[k].store (lines[k] + i);
+                }
+            }
+
+            for (; i < n; ++i)
+            {
+                for (int g = 0; g < groups; ++g)
+                {
+                    auto** lines = at + 4 * g;
+                    const auto written = step (g, i, Quad::of (lines[0][i], lines[1][i], lines[2][i], lines[3][i]));
                     for (int k = 0; k < 4; ++k)
                         lines[k][i] = written.v[k];
                 }
