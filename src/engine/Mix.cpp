@@ -116,7 +116,7 @@ namespace mix
 
     float softClip (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
     {
-        // tanh as 1 - 2 / (e^2x + 1), within 1.8e-7 of it (far below the 24-bit floor) and exactly ±1 from |x| = 9
+        // tanh as 1 - 2 / (e^2x + 1), within 1.8e-7 of it (far below the 24-bit floor) and exactly ±1 from |x| = 9.1
         // on. Inputs are held to |x| ≤ 43.5 and the peak taken on the bit patterns (non-negative floats order as
         // integers do), with no float compare, so the compiler runs the loop four samples at a time.
         constexpr auto limit = std::bit_cast<std::int32_t> (43.5f);

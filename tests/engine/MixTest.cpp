@@ -214,3 +214,38 @@ TEST (Mix, SoundingMasksSortNotesByPart)
     EXPECT_EQ (masks[4], bit (0));
     EXPECT_EQ (masks[5], bit (72) | bit (127));
 }
+
+TEST (Mix, SoftClipFollowsTanhAcrossItsRange)
+{
+    // A sweep over ±12 in steps of 1e-4, in blocks of an odd length, so every lane of the vectorised loop and its
+    // remainder is checked.
+    constexpr int length = 241;
+    juce::AudioBuffer<float> buffer (1, length);
+    double worst = 0.0;
+
+    for (int start = -120000; start < 120000; start += length)
+    {
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (0, i, (float) (start + i) * 1.0e-4f);
+
+        mix::softClip (buffer, 1, length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto x = (double) ((float) (start + i) * 1.0e-4f);
+            worst = juce::jmax (worst, std::abs ((double) buffer.getSample (0, i) - std::tanh (x)));
+            if (std::abs (x) >= 9.1)
+            {
+                ASSERT_EQ (std::abs (buffer.getSample (0, i)), 1.0f) << x;
+            }
+        }
+    }
+
+    EXPECT_LT (worst, 2.0e-7);
+
+    buffer.setSample (0, 0, 0.0f);
+    buffer.setSample (0, 1, -0.0f);
+    mix::softClip (buffer, 1, 2);
+    EXPECT_EQ (buffer.getSample (0, 0), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 1), 0.0f);
+}
