@@ -296,7 +296,7 @@ namespace synth
         }
     }
 
-    void RoomReverb::processChunk (float* left, float* right, int n, bool sending) noexcept
+    void RoomReverb::processChunk (float* left, float* right, int n, bool send) noexcept
     {
         alignas (16) float input[chunk];
         alignas (16) float dampAt[chunk], feedbackAt[chunk];
@@ -304,7 +304,7 @@ namespace synth
         alignas (16) float sums[2][chunk] {};
 
         auto quiet = true;
-        if (sending)
+        if (send)
         {
             for (int i = 0; i < n; ++i)
                 input[i] = (left[i] + right[i]) * inputGain;
