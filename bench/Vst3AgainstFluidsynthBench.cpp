@@ -7,7 +7,10 @@
 // The default song for 60 s through the built VST3 module, bounced offline as a host bounces it, beside
 // fluidsynth rendering the same song (the chain's exported MIDI, passes repeated to 60 s) with the FluidR3 GM
 // soundfont. "ratio" is the module's time over fluidsynth's, both including loading their sounds; "renderRatio"
-// leaves out the module's load (the plug-in and, offline, the wait for its samples before the first block).
+// leaves out the module's load (the plug-in and, offline, the wait for its samples before the first block);
+// "blocksOnlyRatio" also leaves out releasing and destroying the module ("moduleTeardownSeconds"). Blocks after
+// the first that took over 1 ms (a normal one takes about 0.1 ms) are counted apart: offline, they waited for a
+// sound the song needs later that was still loading ("waitingBlocks", "waitingBlockSeconds").
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -75,7 +78,8 @@ namespace
             return;
         }
 
-        double moduleSeconds = 0.0, loadSeconds = 0.0, fluidSeconds = 0.0;
+        double moduleSeconds = 0.0, loadSeconds = 0.0, renderSeconds = 0.0, waitSeconds = 0.0, fluidSeconds = 0.0;
+        int waitingBlocks = 0;
         float peak = 0.0f;
 
         for (auto _ : state)
@@ -112,10 +116,20 @@ namespace
 
                     buffer.clear();
                     events.clear();
+                    const auto blockStarted = juce::Time::getHighResolutionTicks();
                     module->processBlock (buffer, events);
+                    // A block ten times a normal one's cost waited for a sound still loading.
+                    if (const auto blockSeconds = secondsSince (blockStarted); b > 0 && blockSeconds > 1.0e-3)
+                    {
+                        waitSeconds += blockSeconds;
+                        ++waitingBlocks;
+                    }
+
                     playHead.samplePosition += blockSize;
                     peak = juce::jmax (peak, buffer.getMagnitude (0, 0, blockSize));
                 }
+
+                renderSeconds = secondsSince (started) - loadSeconds;
 
                 module->releaseResources();
                 module->setPlayHead (nullptr);
@@ -149,6 +163,10 @@ namespace
         state.counters["moduleLoadSeconds"] = loadSeconds;
         state.counters["ratio"] = fluidSeconds > 0.0 ? moduleSeconds / fluidSeconds : 0.0;
         state.counters["renderRatio"] = fluidSeconds > 0.0 ? (moduleSeconds - loadSeconds) / fluidSeconds : 0.0;
+        state.counters["blocksOnlyRatio"] = fluidSeconds > 0.0 ? renderSeconds / fluidSeconds : 0.0;
+        state.counters["moduleTeardownSeconds"] = moduleSeconds - loadSeconds - renderSeconds;
+        state.counters["waitingBlocks"] = waitingBlocks;
+        state.counters["waitingBlockSeconds"] = waitSeconds;
     }
 }
 

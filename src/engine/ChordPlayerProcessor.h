@@ -549,7 +549,7 @@ private:
     juce::AudioBuffer<float> bassBuffer;
     float chordStepLevel = 1.0f;
     float bassStepLevel = 1.0f;
-    juce::Reverb reverb;
+    synth::RoomReverb reverb;
 
 public:
     //==============================================================================

@@ -2,7 +2,10 @@
 
 #include <sound/sound.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace mix
 {
@@ -11,11 +14,11 @@ namespace mix
         return juce::jlimit (0.0f, 1.0f, (float) velocity / 90.0f);
     }
 
-    juce::Reverb::Parameters reverbParameters (float amount) noexcept
+    synth::RoomReverb::Parameters reverbParameters (float amount) noexcept
     {
         const auto r = juce::jlimit (0.0f, 1.0f, amount);
 
-        juce::Reverb::Parameters parameters;
+        synth::RoomReverb::Parameters parameters;
         parameters.roomSize = 0.72f;
         parameters.damping = 0.45f;
         parameters.wetLevel = 0.55f * r;
@@ -88,16 +91,54 @@ namespace mix
             output.addFrom (channel, 0, source, juce::jmin (channel, 1), 0, numSamples);
     }
 
-    void softClip (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+    namespace
     {
+        /** e^y for |y| ≤ 87, within 2 ulp: the exponent split off by rounding y / ln 2, the rest by a polynomial
+            (the classic single-precision one). Plain arithmetic and bit moves, so a loop of it is vectorised. */
+        inline float exponential (float y) noexcept
+        {
+            constexpr float shifter = 12582912.0f;   // 1.5 · 2^23: adding and taking it away rounds to an integer
+            const auto n = (y * 1.44269504088896341f + shifter) - shifter;
+            auto r = y - n * 0.693359375f;
+            r = r - n * -2.12194440e-4f;
+
+            auto p = 1.9875691500e-4f;
+            p = p * r + 1.3981999507e-3f;
+            p = p * r + 8.3334519073e-3f;
+            p = p * r + 4.1665795894e-2f;
+            p = p * r + 1.6666665459e-1f;
+            p = p * r + 5.0000001201e-1f;
+
+            const auto power = std::bit_cast<float> ((std::int32_t) ((int) n + 127) << 23);
+            return (p * r * r + r + 1.0f) * power;
+        }
+    }
+
+    float softClip (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
+    {
+        // tanh as 1 - 2 / (e^2x + 1), within 1.8e-7 of it (far below the 24-bit floor) and exactly ±1 from |x| = 9.1
+        // on. Inputs are held to |x| ≤ 43.5 and the peak taken on the bit patterns (non-negative floats order as
+        // integers do), with no float compare, so the compiler runs the loop four samples at a time.
+        constexpr auto limit = std::bit_cast<std::int32_t> (43.5f);
+        constexpr auto sign = std::numeric_limits<std::int32_t>::min();
+        constexpr auto magnitudeBits = std::numeric_limits<std::int32_t>::max();
+        std::int32_t peak = 0;
+
         for (int channel = 0; channel < numChannels; ++channel)
         {
-            auto* samples = buffer.getWritePointer (channel);
-            // Through one exp rather than the C library's tanh: within 2e-7 of it (far below the 24-bit floor),
-            // at a fraction of the cost, and still exactly ±1 at the extremes.
+            auto* __restrict samples = buffer.getWritePointer (channel);
+
             for (int i = 0; i < numSamples; ++i)
-                samples[i] = synth::saturate (samples[i]);
+            {
+                const auto bits = std::bit_cast<std::int32_t> (samples[i]);
+                const auto held = (bits & magnitudeBits) > limit ? (bits & sign) | limit : bits;
+                const auto clipped = 1.0f - 2.0f / (exponential (2.0f * std::bit_cast<float> (held)) + 1.0f);
+                samples[i] = clipped;
+                peak = std::max (peak, std::bit_cast<std::int32_t> (clipped) & magnitudeBits);
+            }
         }
+
+        return std::bit_cast<float> (peak);
     }
 
     float peakOf (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
@@ -148,10 +189,20 @@ namespace mix
             }
         }
 
+        // Mostly no live key is held: a channel with no holds is passed over after one sweep.
         for (const auto& channel : correctedPitchHolds)
+        {
+            auto held = 0;
+            for (const auto holds : channel)
+                held |= holds > 0 ? 1 : 0;
+
+            if (held == 0)
+                continue;
+
             for (int pitch = 0; pitch < 128; ++pitch)
                 if (channel[(size_t) pitch] >= 1)
                     set (melody, pitch);
+        }
 
         return masks;
     }

@@ -2,6 +2,7 @@
 
 #include "SoundingNotes.h"
 
+#include <sound/sound.h>
 #include <theory/theory.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -32,7 +33,7 @@ namespace mix
     float partLevel (int velocity) noexcept;
 
     /** The reverb's settings for the "reverb" amount r (0..1): wet 0.55 r, dry 1 - 0.35 r. */
-    juce::Reverb::Parameters reverbParameters (float amount) noexcept;
+    synth::RoomReverb::Parameters reverbParameters (float amount) noexcept;
 
     /** Where a block sits on the bar grid, for reading a layer's step volumes. */
     struct StepClock
@@ -62,8 +63,8 @@ namespace mix
     void addStereoPart (juce::AudioBuffer<float>& output, int numChannels, const juce::AudioBuffer<float>& source,
                         int numSamples) noexcept;
 
-    /** tanh of every sample of the first numChannels channels. */
-    void softClip (juce::AudioBuffer<float>&, int numChannels, int numSamples) noexcept;
+    /** tanh of every sample of the first numChannels channels; returns the largest absolute sample after it. */
+    float softClip (juce::AudioBuffer<float>&, int numChannels, int numSamples) noexcept;
 
     /** The largest absolute sample over the first numChannels channels; 0 for a buffer marked clear. */
     float peakOf (const juce::AudioBuffer<float>&, int numChannels, int numSamples) noexcept;

@@ -175,14 +175,15 @@ void ChordPlayerProcessor::renderAndMix (juce::AudioBuffer<float>& output) noexc
 
     renderDrums (numSamples);
 
+    auto peak = 0.0f;
     if (numChannels > 0)
     {
         mix::addStereoPart (output, numChannels, drumBuffer, numSamples);
-        mix::softClip (output, numChannels, numSamples);
+        peak = mix::softClip (output, numChannels, numSamples);
     }
 
     ++published.blockCount;
 
     if (numChannels > 0)
-        published.outputLevel = mix::nextMeterLevel (published.outputLevel.load(), mix::peakOf (output, numChannels, numSamples));
+        published.outputLevel = mix::nextMeterLevel (published.outputLevel.load(), peak);
 }

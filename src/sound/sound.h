@@ -28,3 +28,4 @@
 #include "SamplePlayer.h"
 #include "Voice.h"
 #include "Synthesiser.h"
+#include "RoomReverb.h"

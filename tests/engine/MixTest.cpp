@@ -142,7 +142,7 @@ TEST (Mix, SoftClipNeverExceedsFullScale)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (c, i, inputs[i]);
 
-    mix::softClip (buffer, 2, buffer.getNumSamples());
+    EXPECT_EQ (mix::softClip (buffer, 2, buffer.getNumSamples()), 1.0f);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -151,6 +151,14 @@ TEST (Mix, SoftClipNeverExceedsFullScale)
             EXPECT_LE (std::abs (buffer.getSample (c, i)), 1.0f);
             EXPECT_FLOAT_EQ (buffer.getSample (c, i), std::tanh (inputs[i]));
         }
+
+    // The peak it returns is the clipped one, over the channels and samples it clipped.
+    juce::AudioBuffer<float> quiet (2, 4);
+    quiet.clear();
+    quiet.setSample (0, 3, -0.5f);
+    quiet.setSample (1, 1, 3.0f);
+    EXPECT_FLOAT_EQ (mix::softClip (quiet, 1, 4), std::tanh (0.5f));
+    EXPECT_FLOAT_EQ (mix::softClip (quiet, 2, 2), std::tanh (3.0f));
 }
 
 TEST (Mix, MeterRisesAtOnceAndFallsByPointNine)
@@ -205,4 +213,39 @@ TEST (Mix, SoundingMasksSortNotesByPart)
     EXPECT_EQ (masks[3], 0u);
     EXPECT_EQ (masks[4], bit (0));
     EXPECT_EQ (masks[5], bit (72) | bit (127));
+}
+
+TEST (Mix, SoftClipFollowsTanhAcrossItsRange)
+{
+    // A sweep over ±12 in steps of 1e-4, in blocks of an odd length, so every lane of the vectorised loop and its
+    // remainder is checked.
+    constexpr int length = 241;
+    juce::AudioBuffer<float> buffer (1, length);
+    double worst = 0.0;
+
+    for (int start = -120000; start < 120000; start += length)
+    {
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (0, i, (float) (start + i) * 1.0e-4f);
+
+        mix::softClip (buffer, 1, length);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto x = (double) ((float) (start + i) * 1.0e-4f);
+            worst = juce::jmax (worst, std::abs ((double) buffer.getSample (0, i) - std::tanh (x)));
+            if (std::abs (x) >= 9.1)
+            {
+                ASSERT_EQ (std::abs (buffer.getSample (0, i)), 1.0f) << x;
+            }
+        }
+    }
+
+    EXPECT_LT (worst, 2.0e-7);
+
+    buffer.setSample (0, 0, 0.0f);
+    buffer.setSample (0, 1, -0.0f);
+    mix::softClip (buffer, 1, 2);
+    EXPECT_EQ (buffer.getSample (0, 0), 0.0f);
+    EXPECT_EQ (buffer.getSample (0, 1), 0.0f);
 }
