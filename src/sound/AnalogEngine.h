@@ -44,8 +44,9 @@ namespace synth
     private:
         void renderChunk (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept;
         void fillIncrements (float* base, int numSamples, std::int64_t firstCounter) noexcept;
-        void fillWidths (float* widths, int numSamples) noexcept;
+        void fillWidths (float* widths, const float* pwmPhases, int numSamples) noexcept;
         void filterChunk (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept;
+        void filterStretch (float* left, float* right, int numSamples) noexcept;
         void updateFilter (float filterEnvelopeLevel) noexcept;
         bool filtered() const noexcept { return p.cutoff < 15000.0f; }
 
