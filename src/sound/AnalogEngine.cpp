@@ -273,28 +273,49 @@ namespace synth
         }
 
         // The pitch envelope and the vibrato, in semitones, go through one exp2 per sample.
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto t = (double) (firstCounter + i - 1) / sampleRate;
+        alignas (16) float semitones[chunkLength];
 
-            auto semitones = 0.0f;
-            if (p.pitchAmount != 0.0f)
+        if (p.pitchAmount != 0.0f)
+        {
+            for (int i = 0; i < numSamples; ++i)
             {
-                semitones = p.pitchAmount * (float) pitchLevel;
+                semitones[i] = p.pitchAmount * (float) pitchLevel;
                 pitchLevel *= pitchMultiplier;
                 if (pitchLevel < silentLevel)
                     pitchLevel = 0.0;
             }
+        }
+        else
+        {
+            std::fill (semitones, semitones + numSamples, 0.0f);
+        }
 
-            if (p.vibDepth > 0.0f && t > p.vibDelay)
+        if (vibrating)
+        {
+            // Without calls but the sine: the counter as a double sum (exact below 2^53), the whole cycles taken off
+            // by the rounding trick (exact below 2^51). The sine stays the library's: the pitch feeds the phases,
+            // which are running sums, so a rounding step there would never be made up.
+            constexpr auto roundingShift = 6755399441055744.0; // 1.5 · 2^52
+            const auto firstTime = (double) (firstCounter - 1);
+            const auto delay = (double) p.vibDelay, rate = (double) p.vibRate;
+            const auto depth = p.vibDepth;
+
+            for (int i = 0; i < numSamples; ++i)
             {
-                const auto fadeIn = (float) std::min (2.0 * (t - p.vibDelay), 1.0);
-                auto cycles = p.vibRate * t;
-                cycles -= std::floor (cycles);
-                semitones += std::sin (twoPi * (float) cycles) * p.vibDepth * fadeIn * 0.01f; // cents to semitones
+                const auto t = (firstTime + (double) i) / sampleRate;
+                const auto fadeIn = (float) std::min (2.0 * (t - delay), 1.0);
+                const auto cycles = rate * t;
+                const auto nearest = (cycles + roundingShift) - roundingShift;
+                const auto whole = nearest > cycles ? nearest - 1.0 : nearest;
+                const auto vibrato = std::sin (twoPi * (float) (cycles - whole)) * depth * fadeIn * 0.01f; // cents to semitones
+                const auto withVibrato = semitones[i] + vibrato;
+                semitones[i] = t > delay ? withVibrato : semitones[i];
             }
+        }
 
-            const auto pitch = semitones != 0.0f ? std::exp2 (semitones * (1.0f / 12.0f)) : 1.0f;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto pitch = semitones[i] != 0.0f ? std::exp2 (semitones[i] * (1.0f / 12.0f)) : 1.0f;
             base[i] = pitch * noteIncrement;
         }
     }
