@@ -39,7 +39,7 @@ namespace synth
         static constexpr int maxUnison = 7;
 
         /** The longest stretch rendered in one go; render() cuts longer blocks into stretches of this length. */
-        static constexpr int chunkLength = 32;
+        static constexpr int chunkLength = 64;
 
     private:
         void renderChunk (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept;
