@@ -408,25 +408,38 @@ namespace synth
         const auto m11 = 2.0f * a1 - 1.0f, m12 = -2.0f * a2, b1 = 2.0f * a2;
         const auto m21 = 2.0f * a2, m22 = 1.0f - 2.0f * a3, b2 = 2.0f * a3;
 
-        const auto run = [&] (LowpassFilter& f, float* x)
+        const auto step = [&] (float& s1, float& s2, float& x)
         {
-            auto s1 = f.s1, s2 = f.s2;
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto in = x[i];
-                x[i] = s2 + a2 * s1 + a3 * (in - s2);
-                const auto n1 = b1 * in + m11 * s1 + m12 * s2;
-                const auto n2 = b2 * in + m21 * s1 + m22 * s2;
-                s1 = n1;
-                s2 = n2;
-            }
-            f.s1 = s1;
-            f.s2 = s2;
+            const auto in = x;
+            x = s2 + a2 * s1 + a3 * (in - s2);
+            const auto n1 = b1 * in + m11 * s1 + m12 * s2;
+            const auto n2 = b2 * in + m21 * s1 + m22 * s2;
+            s1 = n1;
+            s2 = n2;
         };
 
-        run (leftFilter, left);
+        auto l1 = leftFilter.s1, l2 = leftFilter.s2;
+
         if (stereo)
-            run (rightFilter, right);
+        {
+            // Both channels in one loop, so that their two chains overlap.
+            auto r1 = rightFilter.s1, r2 = rightFilter.s2;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                step (l1, l2, left[i]);
+                step (r1, r2, right[i]);
+            }
+            rightFilter.s1 = r1;
+            rightFilter.s2 = r2;
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                step (l1, l2, left[i]);
+        }
+
+        leftFilter.s1 = l1;
+        leftFilter.s2 = l2;
     }
 
     void AnalogEngine::renderChunk (float* __restrict left, float* __restrict right, int numSamples, std::int64_t firstCounter) noexcept
