@@ -39,7 +39,7 @@ namespace
     /** The synthesised instrument row whose voice costs the most, measured here on one held note of each row,
         rather than assumed: the presets' costs differ with their unison, filter, vibrato and drive.
 
-        Each row's cost is the least thread CPU time of 7 runs of 100 blocks. Rows within 5 % of the costliest
+        Each row's cost is the least thread CPU time of 9 runs of 100 blocks. Rows within 10 % of the costliest
         count as equal and the lowest of them is taken, so that the pick does not flip between two rows of nearly
         the same cost from one run of the benchmark to the next.
     */
@@ -55,7 +55,7 @@ namespace
                     continue;
 
                 auto seconds = 1.0e9;
-                for (int run = 0; run < 7; ++run)
+                for (int run = 0; run < 9; ++run)
                 {
                     std::atomic<float> sound { (float) row };
                     synth::Synthesiser synthesiser;
@@ -79,7 +79,7 @@ namespace
                 costliest = std::max (costliest, c.second);
 
             for (const auto& c : costs)
-                if (c.second >= 0.95 * costliest)
+                if (c.second >= 0.9 * costliest)
                     return c.first;
 
             return 0;
