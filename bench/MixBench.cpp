@@ -7,6 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+#include <utility>
+#include <vector>
+
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -18,24 +22,40 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
+    /** The thread's CPU time in seconds: unlike the wall clock, it does not count the time other processes take
+        the core away, so a busy machine does not change which row is picked.
+    */
+    double threadSeconds()
+    {
+       #if defined (CLOCK_THREAD_CPUTIME_ID)
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+       #else
+        return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks());
+       #endif
+    }
+
     /** The synthesised instrument row whose voice costs the most, measured here on one held note of each row,
         rather than assumed: the presets' costs differ with their unison, filter, vibrato and drive.
+
+        Each row's cost is the least thread CPU time of 9 runs of 100 blocks. Rows within 10 % of the costliest
+        count as equal and the lowest of them is taken, so that the pick does not flip between two rows of nearly
+        the same cost from one run of the benchmark to the next.
     */
     int heaviestSynthesisedRow()
     {
         static const int heaviest = []
         {
-            auto best = 0;
-            auto bestSeconds = -1.0;
+            std::vector<std::pair<int, double>> costs;
 
             for (int row = 0; row < synth::instrumentCount; ++row)
             {
                 if (synth::instruments[(size_t) row].isSampled())
                     continue;
 
-                // The fastest of a few runs, so that a busy machine does not pick the row.
                 auto seconds = 1.0e9;
-                for (int run = 0; run < 5; ++run)
+                for (int run = 0; run < 9; ++run)
                 {
                     std::atomic<float> sound { (float) row };
                     synth::Synthesiser synthesiser;
@@ -45,20 +65,24 @@ namespace
 
                     juce::AudioBuffer<float> buffer (2, blockSize);
                     const juce::MidiBuffer none;
-                    const auto started = juce::Time::getHighResolutionTicks();
+                    const auto started = threadSeconds();
                     for (int block = 0; block < 100; ++block)
                         synthesiser.renderNextBlock (buffer, none, 0, blockSize);
-                    seconds = juce::jmin (seconds, juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started));
+                    seconds = std::min (seconds, threadSeconds() - started);
                 }
 
-                if (seconds > bestSeconds)
-                {
-                    bestSeconds = seconds;
-                    best = row;
-                }
+                costs.emplace_back (row, seconds);
             }
 
-            return best;
+            auto costliest = 0.0;
+            for (const auto& c : costs)
+                costliest = std::max (costliest, c.second);
+
+            for (const auto& c : costs)
+                if (c.second >= 0.9 * costliest)
+                    return c.first;
+
+            return 0;
         }();
 
         return heaviest;

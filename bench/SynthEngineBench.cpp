@@ -39,7 +39,67 @@ namespace
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began;
         state.counters["percentOfBlock"] = 100.0 * elapsed.count() / ((double) state.iterations() * blockSize / sampleRate);
     }
+
+    /** The analog engine's block render, one voice of range(0)'s preset, as the voices call it. */
+    void analogEngineBlock (benchmark::State& state)
+    {
+        const auto preset = (int) state.range (0);
+
+        juce::Random random (1);
+        synth::AnalogEngine engine;
+        engine.start (synth::analogPresets[(size_t) preset], synth::isStereoAnalogPreset (preset), { 57, 0.8f, 220.0f, sampleRate, preset }, random);
+
+        float left[blockSize], right[blockSize];
+        std::int64_t counter = 1;
+        const auto began = std::chrono::steady_clock::now();
+        for (auto _ : state)
+        {
+            engine.render (left, right, blockSize, counter);
+            counter += blockSize;
+            benchmark::DoNotOptimize (left);
+            benchmark::DoNotOptimize (right);
+            benchmark::ClobberMemory();
+        }
+
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began;
+        state.counters["percentOfBlock"] = 100.0 * elapsed.count() / ((double) state.iterations() * blockSize / sampleRate);
+    }
+
+    /** The engine part of the worst case: 42 held notes of the heaviest analog preset (7), one block each. */
+    void analogChordBlock (benchmark::State& state)
+    {
+        constexpr int voices = 42, preset = 7;
+        juce::Random random (1);
+        std::array<synth::AnalogEngine, voices> engines;
+        for (int v = 0; v < voices; ++v)
+        {
+            const auto note = 40 + v;
+            engines[(size_t) v].start (synth::analogPresets[preset], true,
+                                       { note, 0.8f, (float) (440.0 * std::exp2 ((note - 69) / 12.0)), sampleRate, preset }, random);
+        }
+
+        float left[blockSize], right[blockSize];
+        std::int64_t counter = 1;
+        const auto began = std::chrono::steady_clock::now();
+        for (auto _ : state)
+        {
+            for (auto& engine : engines)
+            {
+                engine.render (left, right, blockSize, counter);
+                benchmark::DoNotOptimize (left);
+                benchmark::DoNotOptimize (right);
+                benchmark::ClobberMemory();
+            }
+            counter += blockSize;
+        }
+
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began;
+        state.counters["percentOfBlock"] = 100.0 * elapsed.count() / ((double) state.iterations() * blockSize / sampleRate);
+    }
 }
+
+BENCHMARK (analogEngineBlock)->ArgName ("preset")->DenseRange (0, synth::numAnalogPresets - 1);
+BENCHMARK (analogChordBlock);
 
 BENCHMARK (synthEngineBlock)
     ->ArgNames ({ "engine", "preset" })

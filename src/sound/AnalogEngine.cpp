@@ -84,100 +84,441 @@ namespace synth
         coeffs = { a1, a2, g * a2 };
     }
 
+    namespace
+    {
+        constexpr int chunkLength = AnalogEngine::chunkLength;
+
+        // The band-limited waveforms of Oscillator.h with their branches as selects, so that a loop over a stretch
+        // of samples vectorises. Each gives exactly the value of its counterpart there.
+        inline float sawInLoop (float phase, float increment, float reciprocal) noexcept
+        {
+            const auto low = phase < increment;
+            const auto high = phase > 1.0f - increment;
+            const auto below = phase - 1.0f;
+            const auto u = (low ? phase : below) * reciprocal;
+
+            // Both corrections are worked out and one is picked, so that the choice is a select, not a branch.
+            const auto afterWrap = 2.0f * u - u * u - 1.0f;
+            const auto beforeWrap = u * u + 2.0f * u + 1.0f;
+            const auto correction = low ? afterWrap : (high ? beforeWrap : 0.0f);
+            return 2.0f * phase - 1.0f - correction;
+        }
+
+        inline float shiftedInLoop (float phase, float offset) noexcept
+        {
+            const auto p = phase + offset;
+            const auto wrapped = p - 1.0f;
+            return p >= 1.0f ? wrapped : p;
+        }
+
+        template <int waveform>
+        inline float waveInLoop (float phase, float increment, float width) noexcept
+        {
+            if constexpr (waveform == sawWave)
+            {
+                return sawInLoop (phase, increment, 1.0f / increment);
+            }
+            else if constexpr (waveform == squareWave)
+            {
+                const auto reciprocal = 1.0f / increment;
+                return (sawInLoop (phase, increment, reciprocal) - sawInLoop (shiftedInLoop (phase, 0.5f), increment, reciprocal)) * 0.5f;
+            }
+            else if constexpr (waveform == pulseWave)
+            {
+                const auto reciprocal = 1.0f / increment;
+                return (sawInLoop (phase, increment, reciprocal) - sawInLoop (shiftedInLoop (phase, width), increment, reciprocal)) * 0.5f
+                     + (width - 0.5f);
+            }
+            else if constexpr (waveform == sineWave)
+            {
+                return sinOfPhase (phase);
+            }
+            else
+            {
+                return 4.0f * std::abs (phase - 0.5f) - 1.0f;
+            }
+        }
+
+        /** tan (x) for 0 ≤ x ≤ 0.45 π (the filter's warped cutoff) in plain arithmetic: sine over cosine, each
+            through its Taylor polynomial (error below 1e-9 on that range).
+        */
+        inline float tanOfAngle (float x) noexcept
+        {
+            const auto x2 = x * x;
+            auto s = 1.0f / 6227020800.0f;
+            s = s * x2 - 1.0f / 39916800.0f;
+            s = s * x2 + 1.0f / 362880.0f;
+            s = s * x2 - 1.0f / 5040.0f;
+            s = s * x2 + 1.0f / 120.0f;
+            s = s * x2 - 1.0f / 6.0f;
+            s = s * x2 + 1.0f;
+
+            auto c = 1.0f / 87178291200.0f;
+            c = c * x2 - 1.0f / 479001600.0f;
+            c = c * x2 + 1.0f / 3628800.0f;
+            c = c * x2 - 1.0f / 40320.0f;
+            c = c * x2 + 1.0f / 720.0f;
+            c = c * x2 - 1.0f / 24.0f;
+            c = c * x2 + 0.5f;
+            c = 1.0f - c * x2;
+            return s * x / c;
+        }
+
+        /** One oscillator over a stretch: its increment and its phase (before the step) at each sample. */
+        struct Stretch
+        {
+            alignas (16) float increments[chunkLength];
+            alignas (16) float phases[chunkLength];
+        };
+
+        constexpr int maxOscillators = AnalogEngine::maxUnison + 3; // the unison, the second, the sub and the PWM
+
+        /** The phases are running sums, rounded sample by sample as they always were: the one serial part. The
+            oscillators step side by side, so that their chains overlap in the processor.
+        */
+        template <int count>
+        void stepPhases (float* const* phaseOf, Stretch* stretches, int numSamples) noexcept
+        {
+            float phases[(size_t) count];
+            for (int k = 0; k < count; ++k)
+                phases[k] = *phaseOf[k];
+
+            for (int i = 0; i < numSamples; ++i)
+                for (int k = 0; k < count; ++k)
+                {
+                    stretches[k].phases[i] = phases[k];
+                    advancePhase (phases[k], stretches[k].increments[i]);
+                }
+
+            for (int k = 0; k < count; ++k)
+                *phaseOf[k] = phases[k];
+        }
+
+        void stepPhases (int count, float* const* phaseOf, Stretch* stretches, int numSamples) noexcept
+        {
+            switch (count)
+            {
+                case 1: stepPhases<1> (phaseOf, stretches, numSamples); break;
+                case 2: stepPhases<2> (phaseOf, stretches, numSamples); break;
+                case 3: stepPhases<3> (phaseOf, stretches, numSamples); break;
+                case 4: stepPhases<4> (phaseOf, stretches, numSamples); break;
+                case 5: stepPhases<5> (phaseOf, stretches, numSamples); break;
+                case 6: stepPhases<6> (phaseOf, stretches, numSamples); break;
+                case 7: stepPhases<7> (phaseOf, stretches, numSamples); break;
+                case 8: stepPhases<8> (phaseOf, stretches, numSamples); break;
+                case 9: stepPhases<9> (phaseOf, stretches, numSamples); break;
+                default: stepPhases<maxOscillators> (phaseOf, stretches, numSamples); break;
+            }
+        }
+
+        /** Adds `leftGain` and `rightGain` times the oscillator's wave over the stretch to `left` and `right`. */
+        template <int waveform>
+        void addWave (const Stretch& stretch, const float* __restrict widths, float leftGain, float rightGain,
+                      float* __restrict left, float* __restrict right, int numSamples) noexcept
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto s = waveInLoop<waveform> (stretch.phases[i], stretch.increments[i], widths[i]);
+                right[i] += rightGain * s;
+                left[i] += leftGain * s;
+            }
+        }
+
+        void addWave (int waveform, const Stretch& stretch, const float* widths, float leftGain, float rightGain,
+                      float* left, float* right, int numSamples) noexcept
+        {
+            switch (waveform)
+            {
+                case sawWave:    addWave<sawWave>      (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
+                case squareWave: addWave<squareWave>   (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
+                case pulseWave:  addWave<pulseWave>    (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
+                case sineWave:   addWave<sineWave>     (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
+                default:         addWave<triangleWave> (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
+            }
+        }
+
+        void fillStretchIncrements (Stretch& stretch, const float* __restrict base, float ratio, int numSamples) noexcept
+        {
+            for (int i = 0; i < numSamples; ++i)
+                stretch.increments[i] = base[i] * ratio;
+        }
+    }
+
     StereoSample AnalogEngine::next (std::int64_t counter) noexcept
     {
-        const auto t = (double) (counter - 1) / sampleRate;
-
-        // The pitch envelope and the vibrato, in semitones, go through one exp2.
-        auto semitones = 0.0f;
-        if (p.pitchAmount != 0.0f)
-        {
-            semitones = p.pitchAmount * (float) pitchLevel;
-            pitchLevel *= pitchMultiplier;
-            if (pitchLevel < silentLevel)
-                pitchLevel = 0.0;
-        }
-
-        if (p.vibDepth > 0.0f && t > p.vibDelay)
-        {
-            const auto fadeIn = (float) std::min (2.0 * (t - p.vibDelay), 1.0);
-            auto cycles = p.vibRate * t;
-            cycles -= std::floor (cycles);
-            semitones += std::sin (twoPi * (float) cycles) * p.vibDepth * fadeIn * 0.01f; // cents to semitones
-        }
-
-        const auto pitch = semitones != 0.0f ? std::exp2 (semitones * (1.0f / 12.0f)) : 1.0f;
-
-        auto width = p.width;
-        if (p.pwmDepth > 0.0f)
-        {
-            width = juce::jlimit (0.05f, 0.95f, p.pwmDepth * std::sin (twoPi * pwmPhase) + p.width);
-            advancePhase (pwmPhase, pwmIncrement);
-        }
-
-        const auto base = pitch * noteIncrement;
-        auto left = 0.0f, right = 0.0f;
-
-        for (size_t j = 0; j < (size_t) unison; ++j)
-        {
-            auto& osc = oscillators[j];
-            osc.increment = base * detuneRatio[j];
-            const auto s = osc.next (p.wave, width);
-            right += rightShare[j] * s;
-            left += (1.0f - rightShare[j]) * s;
-        }
-
-        left *= unisonGain;
-        right *= unisonGain;
-
-        if (p.osc2Level > 0.0f)
-        {
-            osc2.increment = osc2Ratio * base;
-            const auto s = osc2.next (p.osc2Wave, width) * p.osc2Level;
-            left += s;
-            right += s;
-        }
-
-        if (p.subLevel > 0.0f)
-        {
-            const auto s = p.subLevel * bandLimitedSquare (subPhase, base * 0.5f);
-            advancePhase (subPhase, base * 0.5f);
-            left += s;
-            right += s;
-        }
-
-        const auto filterEnvelopeLevel = filterEnvelope.getNextSample();
-
-        if (filtered() && counter % 8 == 0)
-            updateFilter (filterEnvelopeLevel);
-
-        if (p.lfoRate > 0.0f)
-            advancePhase (lfoPhase, lfoIncrement);
-
-        if (filtered())
-        {
-            left = leftFilter.process (left, coeffs);
-            if (stereo)
-                right = rightFilter.process (right, coeffs);
-        }
-
-        if (p.drive > 1.0f)
-        {
-            left = saturate (left * p.drive) * driveNorm;
-            if (stereo)
-                right = saturate (right * p.drive) * driveNorm;
-        }
-
-        return { left, stereo ? right : left };
+        StereoSample sample;
+        renderChunk (&sample.left, &sample.right, 1, counter);
+        return sample;
     }
 
     void AnalogEngine::render (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept
     {
+        for (int done = 0; done < numSamples;)
+        {
+            const auto n = std::min (chunkLength, numSamples - done);
+            renderChunk (left + done, right + done, n, firstCounter + done);
+            done += n;
+        }
+    }
+
+    void AnalogEngine::fillIncrements (float* base, int numSamples, std::int64_t firstCounter) noexcept
+    {
+        const auto gliding = p.pitchAmount != 0.0f && pitchLevel != 0.0;
+        const auto vibrating = p.vibDepth > 0.0f && (double) (firstCounter + numSamples - 2) / sampleRate > p.vibDelay;
+
+        if (! gliding && ! vibrating)
+        {
+            std::fill (base, base + numSamples, noteIncrement);
+            return;
+        }
+
+        // The pitch envelope and the vibrato, in semitones, go through one exp2 per sample.
+        alignas (16) float semitones[chunkLength];
+
+        if (p.pitchAmount != 0.0f)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                semitones[i] = p.pitchAmount * (float) pitchLevel;
+                pitchLevel *= pitchMultiplier;
+                if (pitchLevel < silentLevel)
+                    pitchLevel = 0.0;
+            }
+        }
+        else
+        {
+            std::fill (semitones, semitones + numSamples, 0.0f);
+        }
+
+        if (vibrating)
+        {
+            // Without calls but the sine: the counter as a double sum (exact below 2^53), the whole cycles taken off
+            // by the rounding trick (exact below 2^51). The sine stays the library's: the pitch feeds the phases,
+            // which are running sums, so a rounding step there would never be made up.
+            constexpr auto roundingShift = 6755399441055744.0; // 1.5 · 2^52
+            const auto firstTime = (double) (firstCounter - 1);
+            const auto delay = (double) p.vibDelay, rate = (double) p.vibRate;
+            const auto depth = p.vibDepth;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto t = (firstTime + (double) i) / sampleRate;
+                const auto fadeIn = (float) std::min (2.0 * (t - delay), 1.0);
+                const auto cycles = rate * t;
+                const auto nearest = (cycles + roundingShift) - roundingShift;
+                const auto whole = nearest > cycles ? nearest - 1.0 : nearest;
+                const auto vibrato = std::sin (twoPi * (float) (cycles - whole)) * depth * fadeIn * 0.01f; // cents to semitones
+                const auto withVibrato = semitones[i] + vibrato;
+                semitones[i] = t > delay ? withVibrato : semitones[i];
+            }
+        }
+
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto sample = next (firstCounter + i);
-            left[i] = sample.left;
-            right[i] = sample.right;
+            const auto pitch = semitones[i] != 0.0f ? std::exp2 (semitones[i] * (1.0f / 12.0f)) : 1.0f;
+            base[i] = pitch * noteIncrement;
         }
+    }
+
+    void AnalogEngine::fillWidths (float* widths, const float* phases, int numSamples) noexcept
+    {
+        if (phases == nullptr)
+        {
+            std::fill (widths, widths + numSamples, p.width);
+            return;
+        }
+
+        const auto depth = p.pwmDepth, centre = p.width;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto w = depth * sinOfPhase (phases[i]) + centre;
+            widths[i] = w < 0.05f ? 0.05f : (w > 0.95f ? 0.95f : w);
+        }
+    }
+
+    void AnalogEngine::filterChunk (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept
+    {
+        // The coefficients follow the envelope every 8 samples, on the same counters whatever the block size: the
+        // envelope and the LFO are stepped first, the coefficient sets of the stretch worked out together.
+        constexpr int maxUpdates = chunkLength / 8 + 1;
+        int updateAt[maxUpdates + 1];
+        alignas (16) float octaves[maxUpdates];
+        alignas (16) float lfoPhases[maxUpdates];
+        auto updates = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto filterEnvelopeLevel = filterEnvelope.getNextSample();
+
+            if ((firstCounter + i) % 8 == 0)
+            {
+                updateAt[updates] = i;
+                octaves[updates] = filterEnvelopeLevel;
+                lfoPhases[updates] = lfoPhase;
+                ++updates;
+            }
+
+            if (p.lfoRate > 0.0f)
+                advancePhase (lfoPhase, lfoIncrement);
+        }
+
+        updateAt[updates] = numSamples;
+
+        alignas (16) float a1s[maxUpdates], a2s[maxUpdates], a3s[maxUpdates];
+        const auto fixedOctaves = (velocity - 0.6f) * p.velAmount;
+        const auto keyOctaves = (float) (noteNumber - 60) * p.keyTrack / 12.0f;
+        const auto lfoDepth = p.lfoDepth > 0.0f ? p.lfoDepth : 0.0f;
+
+        for (int u = 0; u < updates; ++u)
+        {
+            // The LFO term is added when there is an LFO only: adding a zero could turn −0 into +0, nothing more,
+            // but keeps the sum as it always was.
+            auto o = fixedOctaves + octaves[u] * p.envAmount + keyOctaves;
+            const auto lfo = (1.0f - sinOfPhase (lfoPhases[u] + 0.25f)) * lfoDepth / 2.0f;
+            o = lfoDepth > 0.0f ? o + lfo : o;
+
+            const auto raised = p.cutoff * detail::expWithinTwenty (std::min (28.0f, std::max (-28.0f, o)) * 0.693147181f);
+            const auto cutoff = std::min (nyquistGuard, std::max (30.0f, raised));
+            const auto g = tanOfAngle (piOverRate * cutoff);
+            const auto a1 = 1.0f / (1.0f + g * (g + damping));
+            const auto a2 = g * a1;
+            a1s[u] = a1;
+            a2s[u] = a2;
+            a3s[u] = g * a2;
+        }
+
+        // Before the first update of the stretch the last set of the previous one holds.
+        auto start = 0;
+        for (int u = -1; u < updates; ++u)
+        {
+            if (u >= 0)
+                coeffs = { a1s[u], a2s[u], a3s[u] };
+
+            const auto end = updateAt[u + 1];
+            filterStretch (left + start, right + start, end - start);
+            start = end;
+        }
+    }
+
+    void AnalogEngine::filterStretch (float* left, float* right, int numSamples) noexcept
+    {
+        // The filter's state update as one 2 × 2 step: the same filter, with a shorter chain of dependent
+        // operations from one sample to the next than its usual form.
+        const auto [a1, a2, a3] = coeffs;
+        const auto m11 = 2.0f * a1 - 1.0f, m12 = -2.0f * a2, b1 = 2.0f * a2;
+        const auto m21 = 2.0f * a2, m22 = 1.0f - 2.0f * a3, b2 = 2.0f * a3;
+
+        const auto step = [&] (float& s1, float& s2, float& x)
+        {
+            const auto in = x;
+            x = s2 + a2 * s1 + a3 * (in - s2);
+            const auto n1 = b1 * in + m11 * s1 + m12 * s2;
+            const auto n2 = b2 * in + m21 * s1 + m22 * s2;
+            s1 = n1;
+            s2 = n2;
+        };
+
+        auto l1 = leftFilter.s1, l2 = leftFilter.s2;
+
+        if (stereo)
+        {
+            // Both channels in one loop, so that their two chains overlap.
+            auto r1 = rightFilter.s1, r2 = rightFilter.s2;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                step (l1, l2, left[i]);
+                step (r1, r2, right[i]);
+            }
+            rightFilter.s1 = r1;
+            rightFilter.s2 = r2;
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                step (l1, l2, left[i]);
+        }
+
+        leftFilter.s1 = l1;
+        leftFilter.s2 = l2;
+    }
+
+    void AnalogEngine::renderChunk (float* __restrict left, float* __restrict right, int numSamples, std::int64_t firstCounter) noexcept
+    {
+        alignas (16) float base[chunkLength];
+        alignas (16) float widths[chunkLength];
+
+        fillIncrements (base, numSamples, firstCounter);
+
+        std::fill (left, left + numSamples, 0.0f);
+        std::fill (right, right + numSamples, 0.0f);
+
+        Stretch stretches[maxOscillators];
+        float* phaseOf[maxOscillators];
+        auto count = 0;
+
+        for (size_t j = 0; j < (size_t) unison; ++j, ++count)
+        {
+            fillStretchIncrements (stretches[count], base, detuneRatio[j], numSamples);
+            phaseOf[count] = &oscillators[j].phase;
+        }
+
+        const auto second = p.osc2Level > 0.0f ? count++ : -1;
+        if (second >= 0)
+        {
+            fillStretchIncrements (stretches[second], base, osc2Ratio, numSamples);
+            phaseOf[second] = &osc2.phase;
+        }
+
+        const auto sub = p.subLevel > 0.0f ? count++ : -1;
+        if (sub >= 0)
+        {
+            fillStretchIncrements (stretches[sub], base, 0.5f, numSamples);
+            phaseOf[sub] = &subPhase;
+        }
+
+        const auto pwm = p.pwmDepth > 0.0f ? count++ : -1;
+        if (pwm >= 0)
+        {
+            std::fill (stretches[pwm].increments, stretches[pwm].increments + numSamples, pwmIncrement);
+            phaseOf[pwm] = &pwmPhase;
+        }
+
+        stepPhases (count, phaseOf, stretches, numSamples);
+        fillWidths (widths, pwm >= 0 ? stretches[pwm].phases : nullptr, numSamples);
+
+        for (int j = 0; j < unison; ++j)
+        {
+            const auto share = rightShare[(size_t) j];
+            addWave (p.wave, stretches[j], widths, 1.0f - share, share, left, right, numSamples);
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] *= unisonGain;
+            right[i] *= unisonGain;
+        }
+
+        if (second >= 0)
+            addWave (p.osc2Wave, stretches[second], widths, p.osc2Level, p.osc2Level, left, right, numSamples);
+
+        if (sub >= 0)
+            addWave (squareWave, stretches[sub], widths, p.subLevel, p.subLevel, left, right, numSamples);
+
+        if (filtered())
+            filterChunk (left, right, numSamples, firstCounter);
+
+        if (p.drive > 1.0f)
+        {
+            const auto drive = p.drive, norm = driveNorm;
+            for (int i = 0; i < numSamples; ++i)
+                left[i] = saturateInLoop (left[i] * drive) * norm;
+
+            if (stereo)
+                for (int i = 0; i < numSamples; ++i)
+                    right[i] = saturateInLoop (right[i] * drive) * norm;
+        }
+
+        if (! stereo)
+            std::copy (left, left + numSamples, right);
     }
 }

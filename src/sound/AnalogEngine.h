@@ -26,17 +26,27 @@ namespace synth
         /** Lets the filter envelope follow the key into its release. */
         void release() noexcept { filterEnvelope.noteOff(); }
 
-        /** The next stereo sample; `counter` is the number of samples since note start, this one included. */
+        /** The next stereo sample; `counter` is the number of samples since note start, this one included. The same
+            as a render() of one sample.
+        */
         StereoSample next (std::int64_t counter) noexcept;
 
         /** Writes `numSamples` raw samples into `left` and `right` (overwriting them): the samples of counters
-            `firstCounter` … `firstCounter` + numSamples − 1, as next() gives them one by one.
+            `firstCounter` … `firstCounter` + numSamples − 1. Any split of a note into blocks gives the same samples.
         */
         void render (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept;
 
         static constexpr int maxUnison = 7;
 
+        /** The longest stretch rendered in one go; render() cuts longer blocks into stretches of this length. */
+        static constexpr int chunkLength = 64;
+
     private:
+        void renderChunk (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept;
+        void fillIncrements (float* base, int numSamples, std::int64_t firstCounter) noexcept;
+        void fillWidths (float* widths, const float* pwmPhases, int numSamples) noexcept;
+        void filterChunk (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept;
+        void filterStretch (float* left, float* right, int numSamples) noexcept;
         void updateFilter (float filterEnvelopeLevel) noexcept;
         bool filtered() const noexcept { return p.cutoff < 15000.0f; }
 

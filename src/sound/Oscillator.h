@@ -23,6 +23,28 @@ namespace synth
     /** Pulse of `width` (fraction of the cycle) from two band-limited saws, centred on 0. */
     float bandLimitedPulse (float phase, float increment, float width) noexcept;
 
+    /** sin (2π · phase) for phases in [0, 1) in plain arithmetic, so that loops over it vectorise: folded to a
+        quarter cycle and a degree-13 Taylor polynomial (error below 1e-7).
+    */
+    inline float sinOfPhase (float phase) noexcept
+    {
+        constexpr auto roundingShift = 12582912.0f; // 1.5 · 2^23: adding and taking it away rounds to an integer
+        auto x = phase - ((phase + roundingShift) - roundingShift); // −0.5 … 0.5
+        const auto mirroredUp = 0.5f - x, mirroredDown = -0.5f - x; // sin (π − a) = sin a
+        x = x > 0.25f ? mirroredUp : (x < -0.25f ? mirroredDown : x);
+
+        const auto y = juce::MathConstants<float>::twoPi * x;
+        const auto y2 = y * y;
+        auto s = 1.0f / 6227020800.0f;
+        s = s * y2 - 1.0f / 39916800.0f;
+        s = s * y2 + 1.0f / 362880.0f;
+        s = s * y2 - 1.0f / 5040.0f;
+        s = s * y2 + 1.0f / 120.0f;
+        s = s * y2 - 1.0f / 6.0f;
+        s = s * y2 + 1.0f;
+        return s * y;
+    }
+
     /** Waveform codes of the analog engine's oscillators; any other code is a triangle. */
     enum Waveform
     {
