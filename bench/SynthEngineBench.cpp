@@ -9,7 +9,7 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    /** One voice's engine rendering a 512-sample block at 48 kHz; range(0) = engine, range(1) = preset. */
+    /** One voice's engine rendering a 512-sample block at 48 kHz, as the voices call it; range(0) = engine, range(1) = preset. */
     void synthEngineBlock (benchmark::State& state)
     {
         const auto engine = (int) state.range (0);
@@ -23,12 +23,7 @@ namespace
         const auto began = std::chrono::steady_clock::now();
         for (auto _ : state)
         {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const auto s = synthEngine.next();
-                left[i] = s.left;
-                right[i] = s.right;
-            }
+            synthEngine.render (left, right, blockSize);
 
             benchmark::DoNotOptimize (left);
             benchmark::DoNotOptimize (right);

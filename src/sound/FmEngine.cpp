@@ -37,4 +37,10 @@ namespace synth
         env3.decay();
         return out;
     }
+
+    void FmEngine::render (float* out, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = next();
+    }
 }

@@ -16,6 +16,9 @@ namespace synth
         /** The next sample (mono). */
         float next() noexcept;
 
+        /** Writes the next `numSamples` samples into `out`, as that many next() calls give them. */
+        void render (float* out, int numSamples) noexcept;
+
     private:
         FmPreset p {};
         float velocity = 0.0f;

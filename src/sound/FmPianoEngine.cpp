@@ -84,4 +84,10 @@ namespace synth
         env3.decay();
         return (env1.get() * saturated + bell) * tremolo;
     }
+
+    void FmPianoEngine::render (float* out, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = next();
+    }
 }

@@ -83,4 +83,10 @@ namespace synth
 
         return (float) out;
     }
+
+    void PartialEngine::render (float* out, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = next();
+    }
 }

@@ -22,6 +22,9 @@ namespace synth
         /** The next sample (mono). */
         float next() noexcept;
 
+        /** Writes the next `numSamples` samples into `out`, as that many next() calls give them. */
+        void render (float* out, int numSamples) noexcept;
+
         static constexpr int maxPartials = 10;
 
     private:

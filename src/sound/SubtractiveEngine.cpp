@@ -113,4 +113,10 @@ namespace synth
             }
         }
     }
+
+    void SubtractiveEngine::render (float* out, int numSamples, std::int64_t firstCounter) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = next (firstCounter + i);
+    }
 }

@@ -28,6 +28,11 @@ namespace synth
         /** The next sample (mono); `counter` is the number of samples since note start, this one included. */
         float next (std::int64_t counter) noexcept;
 
+        /** Writes the samples of counters `firstCounter` … `firstCounter` + numSamples − 1 into `out`, as next()
+            gives them one by one.
+        */
+        void render (float* out, int numSamples, std::int64_t firstCounter) noexcept;
+
     private:
         enum class Kind
         {

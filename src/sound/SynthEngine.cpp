@@ -1,5 +1,7 @@
 #include "SynthEngine.h"
 
+#include <algorithm>
+
 namespace synth
 {
     EngineStart SynthEngine::start (int newEngine, const EngineNote& note, juce::Random& random) noexcept
@@ -59,31 +61,23 @@ namespace synth
         const auto firstCounter = sampleCounter + 1;
         sampleCounter += numSamples;
 
-        const auto mono = [left, right, numSamples] (auto&& nextSample)
+        if (engine == 8)
         {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto x = nextSample();
-                left[i] = x;
-                right[i] = x;
-            }
-        };
+            analog.render (left, right, numSamples, firstCounter);
+            return;
+        }
 
         switch (engine)
         {
             case 0:
-            case 4:  mono ([this] { return partials.next(); }); break;
+            case 4:  partials.render (left, numSamples); break;
             case 1:
-            case 7:  mono ([this] { return fmPiano.next(); }); break;
-            case 8:  analog.render (left, right, numSamples, firstCounter); break;
-            case 9:  mono ([this] { return fm.next(); }); break;
-            default:
-            {
-                auto counter = firstCounter;
-                mono ([this, &counter] { return subtractive.next (counter++); });
-                break;
-            }
+            case 7:  fmPiano.render (left, numSamples); break;
+            case 9:  fm.render (left, numSamples); break;
+            default: subtractive.render (left, numSamples, firstCounter); break;
         }
+
+        std::copy (left, left + numSamples, right);
     }
 
     void SynthEngine::release() noexcept
