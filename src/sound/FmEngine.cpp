@@ -2,6 +2,8 @@
 
 #include "Oscillator.h"
 
+#include <algorithm>
+
 namespace synth
 {
     EngineStart FmEngine::start (const FmPreset& preset, const EngineNote& note) noexcept
@@ -22,25 +24,56 @@ namespace synth
 
     float FmEngine::next() noexcept
     {
-        constexpr auto twoPi = juce::MathConstants<float>::twoPi;
-
-        const auto index = ((1.0f - p.indexFloor) * env2.get() + p.indexFloor) * (0.55f * velocity + 0.45f) * p.index;
-        const auto modulator = std::sin (twoPi * phase1);
-        const auto carrier = std::sin (modulator * index + twoPi * phase2) * env1.get();
-        const auto out = carrier + std::sin (twoPi * phase3) * p.bellLevel * velocity * env3.get();
-
-        advancePhase (phase1, p.ratio * increment);
-        advancePhase (phase2, increment);
-        advancePhase (phase3, p.bellRatio * increment);
-        env1.decay();
-        env2.decay();
-        env3.decay();
+        float out;
+        render (&out, 1);
         return out;
     }
 
     void FmEngine::render (float* out, int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = next();
+        // The phases and levels are running values, so they are stepped one sample at a time exactly as next()
+        // steps them; the three sines (the cost) then run over the stretch in a loop without calls or branches.
+        constexpr int stretch = 64;
+        constexpr auto cyclesPerRadian = 1.0f / juce::MathConstants<float>::twoPi;
+
+        const auto indexScale = (0.55f * velocity + 0.45f) * p.index;
+        const auto bellScale = p.bellLevel * velocity;
+        const auto indexFloor = p.indexFloor, indexRange = 1.0f - p.indexFloor;
+        const auto inc1 = p.ratio * increment, inc2 = increment, inc3 = p.bellRatio * increment;
+
+        float phases1[stretch], phases2[stretch], phases3[stretch];
+        float levels1[stretch], levels2[stretch], levels3[stretch];
+
+        for (int done = 0; done < numSamples; done += stretch)
+        {
+            const auto n = std::min (stretch, numSamples - done);
+
+            for (int i = 0; i < n; ++i)
+            {
+                phases1[i] = phase1;
+                phases2[i] = phase2;
+                phases3[i] = phase3;
+                levels1[i] = env1.get();
+                levels2[i] = env2.get();
+                levels3[i] = env3.get();
+
+                advancePhase (phase1, inc1);
+                advancePhase (phase2, inc2);
+                advancePhase (phase3, inc3);
+                env1.decay();
+                env2.decay();
+                env3.decay();
+            }
+
+            auto* const __restrict dest = out + done;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto index = (indexRange * levels2[i] + indexFloor) * indexScale;
+                const auto modulator = sinOfPhase (phases1[i]);
+                const auto carrier = sinOfPhase (modulator * index * cyclesPerRadian + phases2[i]) * levels1[i];
+                dest[i] = carrier + sinOfPhase (phases3[i]) * bellScale * levels3[i];
+            }
+        }
     }
 }

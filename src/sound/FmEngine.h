@@ -13,7 +13,7 @@ namespace synth
         /** Starts a note of `preset` (copied, so any preset may be passed). */
         EngineStart start (const FmPreset& preset, const EngineNote& note) noexcept;
 
-        /** The next sample (mono). */
+        /** The next sample (mono): a render of one sample. */
         float next() noexcept;
 
         /** Writes the next `numSamples` samples into `out`, as that many next() calls give them. */

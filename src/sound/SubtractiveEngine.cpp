@@ -2,6 +2,8 @@
 
 #include "Oscillator.h"
 
+#include <algorithm>
+
 namespace synth
 {
     namespace
@@ -21,6 +23,41 @@ namespace synth
         }
 
         constexpr double pluckDamping = 1.0 / 0.9;
+
+        /** bandLimitedSaw with its branches as choices between computed values, so that loops over it vectorise. */
+        inline float sawInLoop (float phase, float increment) noexcept
+        {
+            const auto rising = phase / increment, falling = (phase - 1.0f) / increment;
+            const auto afterWrap = 2.0f * rising - rising * rising - 1.0f;
+            const auto beforeWrap = falling * falling + 2.0f * falling + 1.0f;
+            const auto correction = phase < increment ? afterWrap : (phase > 1.0f - increment ? beforeWrap : 0.0f);
+            return 2.0f * phase - 1.0f - correction;
+        }
+
+        /** sin (2π · cycles) in doubles without calls: the whole cycles taken off by the rounding trick (exact below
+            2^51), folded to a quarter cycle and a degree-19 Taylor polynomial (error about 1e-16 at a quarter cycle).
+        */
+        inline double sinOfCycles (double cycles) noexcept
+        {
+            constexpr auto roundingShift = 6755399441055744.0; // 1.5 · 2^52
+            auto x = cycles - ((cycles + roundingShift) - roundingShift); // −0.5 … 0.5
+            const auto mirroredUp = 0.5 - x, mirroredDown = -0.5 - x;
+            x = x > 0.25 ? mirroredUp : (x < -0.25 ? mirroredDown : x);
+
+            const auto y = juce::MathConstants<double>::twoPi * x;
+            const auto y2 = y * y;
+            auto s = -1.0 / 121645100408832000.0;
+            s = s * y2 + 1.0 / 355687428096000.0;
+            s = s * y2 - 1.0 / 1307674368000.0;
+            s = s * y2 + 1.0 / 6227020800.0;
+            s = s * y2 - 1.0 / 39916800.0;
+            s = s * y2 + 1.0 / 362880.0;
+            s = s * y2 - 1.0 / 5040.0;
+            s = s * y2 + 1.0 / 120.0;
+            s = s * y2 - 1.0 / 6.0;
+            s = s * y2 + 1.0;
+            return s * y;
+        }
     }
 
     EngineStart SubtractiveEngine::startPad (const EngineNote& note, Phases phases) noexcept
@@ -86,10 +123,9 @@ namespace synth
 
             case Kind::strings:
             {
-                const auto t = (double) (counter - 1) / sampleRate;
-                const auto vibrato = 1.0 + 0.003 * std::min (2.0 * t, 1.0) * std::sin (juce::MathConstants<double>::twoPi * 5.5 * t);
-                const auto x = sawAndAdvance (phaseA, incA * (float) vibrato) + sawAndAdvance (phaseB, incB * (float) vibrato);
-                return 0.7f * filter.process (x, coeffs);
+                float out;
+                render (&out, 1, counter);
+                return out;
             }
 
             case Kind::pluck:
@@ -116,7 +152,47 @@ namespace synth
 
     void SubtractiveEngine::render (float* out, int numSamples, std::int64_t firstCounter) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = next (firstCounter + i);
+        if (kind != Kind::strings)
+        {
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = next (firstCounter + i);
+
+            return;
+        }
+
+        constexpr int stretch = 64;
+        float incrementsA[stretch], incrementsB[stretch], phasesA[stretch], phasesB[stretch], input[stretch];
+
+        for (int done = 0; done < numSamples; done += stretch)
+        {
+            const auto n = std::min (stretch, numSamples - done);
+            const auto firstTime = (double) (firstCounter + done - 1);
+
+            // The vibrato in doubles as next() has it, its sine a polynomial close enough that the float factor it
+            // gives rounds the same: that factor feeds the phases, running sums that would never make up a step.
+            for (int i = 0; i < n; ++i)
+            {
+                const auto t = (firstTime + (double) i) / sampleRate;
+                const auto vibrato = 1.0 + 0.003 * std::min (2.0 * t, 1.0) * sinOfCycles (5.5 * t);
+                incrementsA[i] = incA * (float) vibrato;
+                incrementsB[i] = incB * (float) vibrato;
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                phasesA[i] = phaseA;
+                phasesB[i] = phaseB;
+                advancePhase (phaseA, incrementsA[i]);
+                advancePhase (phaseB, incrementsB[i]);
+            }
+
+            for (int i = 0; i < n; ++i)
+                input[i] = sawInLoop (phasesA[i], incrementsA[i]) + sawInLoop (phasesB[i], incrementsB[i]);
+
+            auto* const dest = out + done;
+
+            for (int i = 0; i < n; ++i)
+                dest[i] = 0.7f * filter.process (input[i], coeffs);
+        }
     }
 }
