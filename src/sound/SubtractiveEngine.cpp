@@ -189,10 +189,16 @@ namespace synth
             for (int i = 0; i < n; ++i)
                 input[i] = sawInLoop (phasesA[i], incrementsA[i]) + sawInLoop (phasesB[i], incrementsB[i]);
 
+            // The filter runs on a copy, so that its state stays in registers rather than going through memory the
+            // output might share.
             auto* const dest = out + done;
+            auto state = filter;
+            const auto c = coeffs;
 
             for (int i = 0; i < n; ++i)
-                dest[i] = 0.7f * filter.process (input[i], coeffs);
+                dest[i] = 0.7f * state.process (input[i], c);
+
+            filter = state;
         }
     }
 }
