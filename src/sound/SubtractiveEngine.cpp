@@ -34,6 +34,14 @@ namespace synth
             return 2.0f * phase - 1.0f - correction;
         }
 
+        /** bandLimitedSquare made of sawInLoop. */
+        inline float squareInLoop (float phase, float increment) noexcept
+        {
+            const auto later = phase + 0.5f;
+            const auto shifted = later >= 1.0f ? later - 1.0f : later;
+            return (sawInLoop (phase, increment) - sawInLoop (shifted, increment)) * 0.5f;
+        }
+
         /** sin (2π · cycles) in doubles without calls: the whole cycles taken off by the rounding trick (exact below
             2^51), folded to a quarter cycle and a degree-19 Taylor polynomial (error about 1e-16 at a quarter cycle).
         */
@@ -116,12 +124,9 @@ namespace synth
         switch (kind)
         {
             case Kind::pad:
-            {
-                const auto x = sawAndAdvance (phaseA, incA) + sawAndAdvance (phaseB, incB) + sawAndAdvance (phaseC, incC);
-                return 0.6f * filter.process (x, coeffs);
-            }
-
             case Kind::strings:
+            case Kind::lead:
+            default:
             {
                 float out;
                 render (&out, 1, counter);
@@ -140,19 +145,12 @@ namespace synth
                 env2.decay();
                 return out;
             }
-
-            case Kind::lead:
-            default:
-            {
-                const auto x = squareAndAdvance (phaseA, incA) + 0.5f * sawAndAdvance (phaseC, incC);
-                return filter.process (x, coeffs);
-            }
         }
     }
 
     void SubtractiveEngine::render (float* out, int numSamples, std::int64_t firstCounter) noexcept
     {
-        if (kind != Kind::strings)
+        if (kind == Kind::pluck)
         {
             for (int i = 0; i < numSamples; ++i)
                 out[i] = next (firstCounter + i);
@@ -161,33 +159,83 @@ namespace synth
         }
 
         constexpr int stretch = 64;
-        float incrementsA[stretch], incrementsB[stretch], phasesA[stretch], phasesB[stretch], input[stretch];
+        float incrementsA[stretch], incrementsB[stretch], phasesA[stretch], phasesB[stretch], phasesC[stretch], input[stretch];
 
         for (int done = 0; done < numSamples; done += stretch)
         {
             const auto n = std::min (stretch, numSamples - done);
-            const auto firstTime = (double) (firstCounter + done - 1);
+            auto gain = 1.0f;
 
-            // The vibrato in doubles as next() has it, its sine a polynomial close enough that the float factor it
-            // gives rounds the same: that factor feeds the phases, running sums that would never make up a step.
-            for (int i = 0; i < n; ++i)
+            // The phases are running sums, stepped one sample at a time exactly as next() steps them; the waveforms
+            // over the stretch then run as loops without branches.
+            switch (kind)
             {
-                const auto t = (firstTime + (double) i) / sampleRate;
-                const auto vibrato = 1.0 + 0.003 * std::min (2.0 * t, 1.0) * sinOfCycles (5.5 * t);
-                incrementsA[i] = incA * (float) vibrato;
-                incrementsB[i] = incB * (float) vibrato;
-            }
+                case Kind::pad:
+                {
+                    for (int i = 0; i < n; ++i)
+                    {
+                        phasesA[i] = phaseA;
+                        phasesB[i] = phaseB;
+                        phasesC[i] = phaseC;
+                        advancePhase (phaseA, incA);
+                        advancePhase (phaseB, incB);
+                        advancePhase (phaseC, incC);
+                    }
 
-            for (int i = 0; i < n; ++i)
-            {
-                phasesA[i] = phaseA;
-                phasesB[i] = phaseB;
-                advancePhase (phaseA, incrementsA[i]);
-                advancePhase (phaseB, incrementsB[i]);
-            }
+                    for (int i = 0; i < n; ++i)
+                        input[i] = sawInLoop (phasesA[i], incA) + sawInLoop (phasesB[i], incB) + sawInLoop (phasesC[i], incC);
 
-            for (int i = 0; i < n; ++i)
-                input[i] = sawInLoop (phasesA[i], incrementsA[i]) + sawInLoop (phasesB[i], incrementsB[i]);
+                    gain = 0.6f;
+                    break;
+                }
+
+                case Kind::strings:
+                {
+                    // The vibrato in doubles as next() had it, its sine a polynomial close enough that the float
+                    // factor it gives rounds the same: that factor feeds the phases, which would never make up a step.
+                    const auto firstTime = (double) (firstCounter + done - 1);
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto t = (firstTime + (double) i) / sampleRate;
+                        const auto vibrato = 1.0 + 0.003 * std::min (2.0 * t, 1.0) * sinOfCycles (5.5 * t);
+                        incrementsA[i] = incA * (float) vibrato;
+                        incrementsB[i] = incB * (float) vibrato;
+                    }
+
+                    for (int i = 0; i < n; ++i)
+                    {
+                        phasesA[i] = phaseA;
+                        phasesB[i] = phaseB;
+                        advancePhase (phaseA, incrementsA[i]);
+                        advancePhase (phaseB, incrementsB[i]);
+                    }
+
+                    for (int i = 0; i < n; ++i)
+                        input[i] = sawInLoop (phasesA[i], incrementsA[i]) + sawInLoop (phasesB[i], incrementsB[i]);
+
+                    gain = 0.7f;
+                    break;
+                }
+
+                case Kind::pluck:
+                case Kind::lead:
+                default:
+                {
+                    for (int i = 0; i < n; ++i)
+                    {
+                        phasesA[i] = phaseA;
+                        phasesC[i] = phaseC;
+                        advancePhase (phaseA, incA);
+                        advancePhase (phaseC, incC);
+                    }
+
+                    for (int i = 0; i < n; ++i)
+                        input[i] = squareInLoop (phasesA[i], incA) + 0.5f * sawInLoop (phasesC[i], incC);
+
+                    break;
+                }
+            }
 
             // The filter runs on a copy, so that its state stays in registers rather than going through memory the
             // output might share.
@@ -196,7 +244,7 @@ namespace synth
             const auto c = coeffs;
 
             for (int i = 0; i < n; ++i)
-                dest[i] = 0.7f * state.process (input[i], c);
+                dest[i] = gain * state.process (input[i], c);
 
             filter = state;
         }
