@@ -70,7 +70,8 @@ namespace
 
 TEST (FmEngine, BlocksOfAnySizeGiveTheReferenceSamples)
 {
-    // Two seconds hold the fast index decay, the bell's decay and the carrier's long one.
+    // The block render's sines are polynomials (about 1.6e-6 from the library's in these notes). Two seconds hold
+    // the fast index decay, the bell's decay and the carrier's long one.
     constexpr int total = 96000;
     const synth::EngineNote notes[] = { fmNote (57, 0.8f, 48000.0), fmNote (84, 1.0f, 48000.0), fmNote (30, 0.3f, 48000.0) };
 
@@ -102,7 +103,7 @@ TEST (FmEngine, BlocksOfAnySizeGiveTheReferenceSamples)
                     }
                 }
 
-                EXPECT_LT (worst, 2.0e-5f) << "preset " << preset << ", note " << note.note << ", blocks of " << blockSize
+                EXPECT_LT (worst, 1.0e-5f) << "preset " << preset << ", note " << note.note << ", blocks of " << blockSize
                                            << ", at sample " << worstAt;
             }
         }
@@ -120,7 +121,7 @@ TEST (FmEngine, NextIsARenderOfOneSample)
     {
         float rendered = 0.0f;
         byRender.render (&rendered, 1);
-        ASSERT_NEAR (byNext.next(), rendered, 2.0e-5f) << "sample " << i;
+        ASSERT_EQ (byNext.next(), rendered) << "sample " << i;
     }
 }
 

@@ -170,7 +170,9 @@ namespace
 
 TEST (SubtractiveEngine, BlocksOfAnySizeGiveTheReferenceSamples)
 {
-    // Three seconds hold the strings' vibrato fading in and then at full depth for many of its cycles.
+    // The phases and the filter are stepped as before, so the block render is exact but for a rare rounding step
+    // of the strings' vibrato factor (its sine is a polynomial in the block render). Three seconds hold that
+    // vibrato fading in and then at full depth for many of its cycles.
     constexpr int total = 144000;
     const synth::EngineNote notes[] = { note (57, 0.8f, 48000.0), note (96, 1.0f, 48000.0), note (28, 0.3f, 44100.0) };
     const synth::SubtractiveEngine::Phases phases { 0.13f, 0.71f, 0.42f };
@@ -203,7 +205,7 @@ TEST (SubtractiveEngine, BlocksOfAnySizeGiveTheReferenceSamples)
                     }
                 }
 
-                EXPECT_LT (worst, 1.0e-5f) << kindName (kind) << ", note " << n.note << ", blocks of " << blockSize
+                EXPECT_LT (worst, 1.0e-6f) << kindName (kind) << ", note " << n.note << ", blocks of " << blockSize
                                            << ", at sample " << worstAt;
             }
         }
