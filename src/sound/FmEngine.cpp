@@ -31,8 +31,8 @@ namespace synth
 
     void FmEngine::render (float* out, int numSamples) noexcept
     {
-        // The phases and levels are running values, so they are stepped one sample at a time exactly as next()
-        // steps them; the three sines (the cost) then run over the stretch in a loop without calls or branches.
+        // The phases and levels are running values, still stepped one sample at a time so that they keep their
+        // rounding; the three sines (the cost) then run over the stretch in a loop without calls or branches.
         constexpr int stretch = 64;
         constexpr auto cyclesPerRadian = 1.0f / juce::MathConstants<float>::twoPi;
 
