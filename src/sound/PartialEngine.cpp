@@ -97,9 +97,7 @@ namespace synth
         {
             alignas (16) double contribution[lanes];
 
-            // Not unrolled before the vectoriser sees it: a short loop taken apart first ends up mostly scalar.
-           #pragma GCC unroll 1
-            for (size_t k = 0; k < lanes; ++k)
+            const auto turn = [&] (size_t k)
             {
                 const auto newIm = r[k] * s[k] + q[k] * c[k];
                 const auto newRe = r[k] * c[k] - q[k] * s[k];
@@ -111,6 +109,20 @@ namespace synth
 
                 const auto decayed = a[k] * d[k];
                 a[k] = decayed < silentLevel ? 0.0 : decayed;
+            };
+
+            // GCC unrolls a loop this short completely before the vectoriser sees it, and the unrolled partials end
+            // up mostly scalar; kept a loop, it is vectorised. The full set of lanes is vectorised first either way.
+            if constexpr (lanes < maxLanes)
+            {
+               #pragma GCC unroll 1
+                for (size_t k = 0; k < lanes; ++k)
+                    turn (k);
+            }
+            else
+            {
+                for (size_t k = 0; k < lanes; ++k)
+                    turn (k);
             }
 
             // Summed partial by partial, in the order a single running total over the partials would take.
@@ -141,10 +153,8 @@ namespace synth
         if (numSamples <= 0)
             return;
 
-        // Only as many lane groups as there are partials: the organ's five need two, a full piano three.
-        if ((size_t) numPartials <= laneGroup)
-            renderLanes<laneGroup> (out, numSamples);
-        else if ((size_t) numPartials <= 2 * laneGroup)
+        // The organ's five partials need two lane groups, a full piano three.
+        if ((size_t) numPartials <= 2 * laneGroup)
             renderLanes<2 * laneGroup> (out, numSamples);
         else
             renderLanes<maxLanes> (out, numSamples);
