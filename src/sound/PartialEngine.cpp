@@ -6,7 +6,7 @@ namespace synth
 {
     EngineStart PartialEngine::startPiano (const EngineNote& note, juce::Random& random) noexcept
     {
-        numPartials = 0;
+        clearPartials();
 
         const auto sr = note.sampleRate;
         const auto f = (double) note.frequency;
@@ -36,7 +36,7 @@ namespace synth
         static constexpr int harmonics[] = { 1, 2, 3, 4, 8 };
         static constexpr double amplitudes[] = { 0.8, 0.6, 0.3, 0.25, 0.12 };
 
-        numPartials = 0;
+        clearPartials();
         const auto omega = juce::MathConstants<double>::twoPi * (double) note.frequency / note.sampleRate;
 
         for (size_t i = 0; i < std::size (harmonics); ++i)
@@ -50,43 +50,113 @@ namespace synth
         return { 0.16f, { 0.006f, 0.0f, 1.0f, 0.07f } };
     }
 
-    void PartialEngine::addPartial (float startAngle, double stepAngle, double amplitude, double decay) noexcept
+    void PartialEngine::clearPartials() noexcept
     {
-        auto& p = partials[(size_t) numPartials++];
-        p.re = std::cos (startAngle);
-        p.im = std::sin (startAngle);
-        p.stepCos = (float) std::cos (stepAngle);
-        p.stepSin = (float) std::sin (stepAngle);
-        p.amplitude = amplitude;
-        p.decay = decay;
+        // Padding lanes turn like any partial (a unit phasor, the identity step) but are silent, so they add exact
+        // zeros to every sample.
+        numPartials = 0;
+        re.fill (1.0f);
+        im.fill (0.0f);
+        stepCos.fill (1.0f);
+        stepSin.fill (0.0f);
+        amplitude.fill (0.0);
+        decay.fill (1.0);
+    }
+
+    void PartialEngine::addPartial (float startAngle, double stepAngle, double amp, double decayMultiplier) noexcept
+    {
+        const auto i = (size_t) numPartials++;
+        re[i] = std::cos (startAngle);
+        im[i] = std::sin (startAngle);
+        stepCos[i] = (float) std::cos (stepAngle);
+        stepSin[i] = (float) std::sin (stepAngle);
+        amplitude[i] = amp;
+        decay[i] = decayMultiplier;
+    }
+
+    template <size_t lanes>
+    void PartialEngine::renderLanes (float* out, int numSamples) noexcept
+    {
+        // Local copies keep the state out of memory that `out` might alias, so the lane loop stays in registers.
+        alignas (16) float r[lanes], q[lanes], c[lanes], s[lanes];
+        alignas (16) double a[lanes], d[lanes];
+
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            r[k] = re[k];
+            q[k] = im[k];
+            c[k] = stepCos[k];
+            s[k] = stepSin[k];
+            a[k] = amplitude[k];
+            d[k] = decay[k];
+        }
+
+        const auto count = (size_t) numPartials;
+
+        for (int n = 0; n < numSamples; ++n)
+        {
+            alignas (16) double contribution[lanes];
+
+            const auto turn = [&] (size_t k)
+            {
+                const auto newIm = r[k] * s[k] + q[k] * c[k];
+                const auto newRe = r[k] * c[k] - q[k] * s[k];
+                const auto correction = 1.5f - 0.5f * (newRe * newRe + newIm * newIm);
+                r[k] = newRe * correction;
+                q[k] = newIm * correction;
+
+                contribution[k] = a[k] * (double) q[k];
+
+                const auto decayed = a[k] * d[k];
+                a[k] = decayed < silentLevel ? 0.0 : decayed;
+            };
+
+            // GCC unrolls a loop this short completely before the vectoriser sees it, and the unrolled partials end
+            // up mostly scalar; kept a loop, it is vectorised. The full set of lanes is vectorised first either way.
+            if constexpr (lanes < maxLanes)
+            {
+               #pragma GCC unroll 1
+                for (size_t k = 0; k < lanes; ++k)
+                    turn (k);
+            }
+            else
+            {
+                for (size_t k = 0; k < lanes; ++k)
+                    turn (k);
+            }
+
+            // Summed partial by partial, in the order a single running total over the partials would take.
+            double sum = 0.0;
+            for (size_t k = 0; k < count; ++k)
+                sum += contribution[k];
+
+            out[n] = (float) sum;
+        }
+
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            re[k] = r[k];
+            im[k] = q[k];
+            amplitude[k] = a[k];
+        }
     }
 
     float PartialEngine::next() noexcept
     {
-        double out = 0.0;
-
-        for (int i = 0; i < numPartials; ++i)
-        {
-            auto& p = partials[(size_t) i];
-            const auto im = p.re * p.stepSin + p.im * p.stepCos;
-            const auto re = p.re * p.stepCos - p.im * p.stepSin;
-            const auto correction = 1.5f - 0.5f * (re * re + im * im);
-            p.re = re * correction;
-            p.im = im * correction;
-
-            out += p.amplitude * (double) p.im;
-
-            p.amplitude *= p.decay;
-            if (p.amplitude < silentLevel)
-                p.amplitude = 0.0;
-        }
-
-        return (float) out;
+        float out = 0.0f;
+        render (&out, 1);
+        return out;
     }
 
     void PartialEngine::render (float* out, int numSamples) noexcept
     {
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = next();
+        if (numSamples <= 0)
+            return;
+
+        // The organ's five partials need two lane groups, a full piano three.
+        if ((size_t) numPartials <= 2 * laneGroup)
+            renderLanes<2 * laneGroup> (out, numSamples);
+        else
+            renderLanes<maxLanes> (out, numSamples);
     }
 }

@@ -9,6 +9,8 @@ namespace synth
     /** Engines 0 (piano: up to 10 stretched, decaying partials) and 4 (organ: five steady harmonics).
 
         Each partial is a unit phasor turned by a fixed complex step every sample, so no sine is computed per sample.
+        A partial's rotation depends only on its own previous sample, so the partials are stored side by side and
+        turned together: the loop over the partials is the one that runs in vector registers.
     */
     class PartialEngine
     {
@@ -28,16 +30,22 @@ namespace synth
         static constexpr int maxPartials = 10;
 
     private:
-        struct Partial
-        {
-            float re = 1.0f, im = 0.0f;
-            float stepCos = 1.0f, stepSin = 0.0f;
-            double amplitude = 0.0, decay = 1.0;
-        };
+        /** Partials are turned in groups of this many, so the lanes past the last partial are silent padding. */
+        static constexpr size_t laneGroup = 4;
+        static constexpr size_t maxLanes = (maxPartials + laneGroup - 1) / laneGroup * laneGroup;
 
         void addPartial (float startAngle, double stepAngle, double amplitude, double decay) noexcept;
+        void clearPartials() noexcept;
 
-        std::array<Partial, maxPartials> partials;
+        template <size_t lanes>
+        void renderLanes (float* out, int numSamples) noexcept;
+
+        alignas (16) std::array<float, maxLanes> re {};
+        alignas (16) std::array<float, maxLanes> im {};
+        alignas (16) std::array<float, maxLanes> stepCos {};
+        alignas (16) std::array<float, maxLanes> stepSin {};
+        alignas (16) std::array<double, maxLanes> amplitude {};
+        alignas (16) std::array<double, maxLanes> decay {};
         int numPartials = 0;
     };
 }
