@@ -3,11 +3,13 @@
 #include "Oscillator.h"
 #include "Saturation.h"
 
+#include <algorithm>
+
 namespace synth
 {
     namespace
     {
-        constexpr auto twoPi = juce::MathConstants<float>::twoPi;
+        constexpr auto inverseTwoPi = 1.0f / juce::MathConstants<float>::twoPi;
     }
 
     EngineStart FmPianoEngine::startElectric (const EngineNote& note) noexcept
@@ -42,52 +44,106 @@ namespace synth
 
     float FmPianoEngine::next() noexcept
     {
-        return tinePiano ? nextTine() : nextElectric();
-    }
-
-    float FmPianoEngine::nextElectric() noexcept
-    {
-        const auto index = (2.2f * velocity + 0.25f) * env2.get() + 0.15f;
-        const auto modulator = std::sin (twoPi * phase);
-        const auto carrier = std::sin (modulator * index + twoPi * phase);
-        const auto out = carrier * env1.get() + std::sin (twoPi * bellPhase) * 0.22f * velocity * env3.get();
-
-        advancePhase (phase, increment);
-        advancePhase (bellPhase, 14.0f * increment);
-        env1.decay();
-        env2.decay();
-        env3.decay();
+        float out;
+        render (&out, 1);
         return out;
-    }
-
-    float FmPianoEngine::nextTine() noexcept
-    {
-        constexpr auto tanhOffset = 0.24491866240370913f; // tanh (0.25)
-
-        const auto e2 = env2.get();
-        const auto index = (1.6f * velocity + 0.35f) * e2 + 0.45f;
-        const auto modulator = std::sin (twoPi * phase);
-        const auto carrier = std::sin (modulator * index + twoPi * phase);
-        const auto drive = 1.0f + 3.5f * velocity * velocity * (0.65f * e2 + 0.35f);
-        const auto saturated = (saturate (carrier * drive + 0.25f) - tanhOffset) / saturate (drive);
-        const auto bell = 0.18f * velocity * env3.get() * std::sin (twoPi * bellPhase);
-        const auto tremolo = 1.0f - 0.1f * (0.5f + 0.5f * (float) tremoloSin);
-
-        const auto nextSin = tremoloSin * tremoloStepCos + tremoloCos * tremoloStepSin;
-        tremoloCos = tremoloCos * tremoloStepCos - tremoloSin * tremoloStepSin;
-        tremoloSin = nextSin;
-
-        advancePhase (phase, increment);
-        advancePhase (bellPhase, 6.8f * increment);
-        env1.decay();
-        env2.decay();
-        env3.decay();
-        return (env1.get() * saturated + bell) * tremolo;
     }
 
     void FmPianoEngine::render (float* out, int numSamples) noexcept
     {
+        while (numSamples > 0)
+        {
+            const auto n = std::min (numSamples, maxStretch);
+
+            if (tinePiano)
+                renderTine (out, n);
+            else
+                renderElectric (out, n);
+
+            out += n;
+            numSamples -= n;
+        }
+    }
+
+    // Both renders run in two passes: the recursive state (phases, double-precision decays, the tremolo's
+    // rotation) one sample after another, exactly as before, then the sines and the saturation over the whole
+    // stretch in plain arithmetic, which GCC vectorises.
+
+    void FmPianoEngine::renderElectric (float* __restrict out, int numSamples) noexcept
+    {
+        float phases[maxStretch], bellPhases[maxStretch], levels1[maxStretch], levels2[maxStretch], levels3[maxStretch];
+
         for (int i = 0; i < numSamples; ++i)
-            out[i] = next();
+        {
+            phases[i] = phase;
+            bellPhases[i] = bellPhase;
+            levels1[i] = env1.get();
+            levels2[i] = env2.get();
+            levels3[i] = env3.get();
+
+            advancePhase (phase, increment);
+            advancePhase (bellPhase, 14.0f * increment);
+            env1.decay();
+            env2.decay();
+            env3.decay();
+        }
+
+        const auto indexDepth = 2.2f * velocity + 0.25f;
+        const auto bellGain = 0.22f * velocity;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto index = indexDepth * levels2[i] + 0.15f;
+            const auto modulator = sinOfPhase (phases[i]);
+            const auto carrier = sinOfPhase (phases[i] + modulator * index * inverseTwoPi);
+            out[i] = carrier * levels1[i] + sinOfPhase (bellPhases[i]) * bellGain * levels3[i];
+        }
+    }
+
+    void FmPianoEngine::renderTine (float* __restrict out, int numSamples) noexcept
+    {
+        constexpr auto tanhOffset = 0.24491866240370913f; // tanh (0.25)
+
+        float phases[maxStretch], bellPhases[maxStretch], levels1[maxStretch], levels2[maxStretch], levels3[maxStretch],
+              tremolos[maxStretch];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            phases[i] = phase;
+            bellPhases[i] = bellPhase;
+            levels2[i] = env2.get();
+            levels3[i] = env3.get();
+            tremolos[i] = (float) tremoloSin;
+
+            const auto nextSin = tremoloSin * tremoloStepCos + tremoloCos * tremoloStepSin;
+            tremoloCos = tremoloCos * tremoloStepCos - tremoloSin * tremoloStepSin;
+            tremoloSin = nextSin;
+
+            advancePhase (phase, increment);
+            advancePhase (bellPhase, 6.8f * increment);
+            env1.decay();
+            env2.decay();
+            env3.decay();
+
+            // The body's level is the one after this sample's decay.
+            levels1[i] = env1.get();
+        }
+
+        const auto indexDepth = 1.6f * velocity + 0.35f;
+        const auto driveDepth = 3.5f * velocity * velocity;
+        const auto bellGain = 0.18f * velocity;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto e2 = levels2[i];
+            const auto index = indexDepth * e2 + 0.45f;
+            const auto modulator = sinOfPhase (phases[i]);
+            const auto carrier = sinOfPhase (phases[i] + modulator * index * inverseTwoPi);
+            const auto drive = 1.0f + driveDepth * (0.65f * e2 + 0.35f);
+            const auto saturated = (saturateInLoop (carrier * drive + 0.25f) - tanhOffset) / saturateInLoop (drive);
+            const auto bell = bellGain * levels3[i] * sinOfPhase (bellPhases[i]);
+            const auto tremolo = 1.0f - 0.1f * (0.5f + 0.5f * tremolos[i]);
+            out[i] = (levels1[i] * saturated + bell) * tremolo;
+        }
     }
 }
