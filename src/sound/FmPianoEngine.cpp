@@ -10,6 +10,77 @@ namespace synth
     namespace
     {
         constexpr auto inverseTwoPi = 1.0f / juce::MathConstants<float>::twoPi;
+
+        /** e^(2x) clamped as saturateInLoop() clamps it, so that tanh x = (e − 1) / (e + 1). */
+        inline float expOfTwice (float x) noexcept
+        {
+            return detail::expWithinTwenty (std::min (20.0f, std::max (-20.0f, 2.0f * x)));
+        }
+
+        /** The per-sample states of one stretch, as the recursive pass leaves them. */
+        struct Stretch
+        {
+            const float* __restrict phases;
+            const float* __restrict bellPhases;
+            const float* __restrict levels1;
+            const float* __restrict levels2;
+            const float* __restrict levels3;
+            const float* __restrict tremolos;
+        };
+
+        // The bell dies within half a second while the body rings on: once its level has reached 0 (it stays
+        // there), stretches leave out its sine; adding its zero would not change a sample.
+
+        template <bool withBell>
+        void electricStretch (float* __restrict out, const Stretch& s, int numSamples, float velocity) noexcept
+        {
+            const auto indexDepth = 2.2f * velocity + 0.25f;
+            const auto bellGain = 0.22f * velocity;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto index = indexDepth * s.levels2[i] + 0.15f;
+                const auto modulator = sinOfPhase (s.phases[i]);
+                const auto carrier = sinOfPhase (s.phases[i] + modulator * index * inverseTwoPi);
+                auto sample = carrier * s.levels1[i];
+
+                if constexpr (withBell)
+                    sample += sinOfPhase (s.bellPhases[i]) * bellGain * s.levels3[i];
+
+                out[i] = sample;
+            }
+        }
+
+        template <bool withBell>
+        void tineStretch (float* __restrict out, const Stretch& s, int numSamples, float velocity) noexcept
+        {
+            constexpr auto tanhOffset = 0.24491866240370913f; // tanh (0.25)
+
+            const auto indexDepth = 1.6f * velocity + 0.35f;
+            const auto driveDepth = 3.5f * velocity * velocity;
+            const auto bellGain = 0.18f * velocity;
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto e2 = s.levels2[i];
+                const auto index = indexDepth * e2 + 0.45f;
+                const auto modulator = sinOfPhase (s.phases[i]);
+                const auto carrier = sinOfPhase (s.phases[i] + modulator * index * inverseTwoPi);
+                const auto drive = 1.0f + driveDepth * (0.65f * e2 + 0.35f);
+
+                // (tanh (carrier · drive + 0.25) − tanh 0.25) / tanh (drive) over one division.
+                const auto ec = expOfTwice (carrier * drive + 0.25f);
+                const auto ed = expOfTwice (drive);
+                const auto saturated = ((ec - 1.0f) - tanhOffset * (ec + 1.0f)) * (ed + 1.0f) / ((ec + 1.0f) * (ed - 1.0f));
+
+                auto sample = s.levels1[i] * saturated;
+
+                if constexpr (withBell)
+                    sample += bellGain * s.levels3[i] * sinOfPhase (s.bellPhases[i]);
+
+                out[i] = sample * (1.0f - 0.1f * (0.5f + 0.5f * s.tremolos[i]));
+            }
+        }
     }
 
     EngineStart FmPianoEngine::startElectric (const EngineNote& note) noexcept
@@ -72,6 +143,7 @@ namespace synth
     void FmPianoEngine::renderElectric (float* __restrict out, int numSamples) noexcept
     {
         float phases[maxStretch], bellPhases[maxStretch], levels1[maxStretch], levels2[maxStretch], levels3[maxStretch];
+        const auto bellSilent = env3.value == 0.0;
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -88,24 +160,19 @@ namespace synth
             env3.decay();
         }
 
-        const auto indexDepth = 2.2f * velocity + 0.25f;
-        const auto bellGain = 0.22f * velocity;
+        const Stretch stretch { phases, bellPhases, levels1, levels2, levels3, nullptr };
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto index = indexDepth * levels2[i] + 0.15f;
-            const auto modulator = sinOfPhase (phases[i]);
-            const auto carrier = sinOfPhase (phases[i] + modulator * index * inverseTwoPi);
-            out[i] = carrier * levels1[i] + sinOfPhase (bellPhases[i]) * bellGain * levels3[i];
-        }
+        if (bellSilent)
+            electricStretch<false> (out, stretch, numSamples, velocity);
+        else
+            electricStretch<true> (out, stretch, numSamples, velocity);
     }
 
     void FmPianoEngine::renderTine (float* __restrict out, int numSamples) noexcept
     {
-        constexpr auto tanhOffset = 0.24491866240370913f; // tanh (0.25)
-
         float phases[maxStretch], bellPhases[maxStretch], levels1[maxStretch], levels2[maxStretch], levels3[maxStretch],
               tremolos[maxStretch];
+        const auto bellSilent = env3.value == 0.0;
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -129,21 +196,11 @@ namespace synth
             levels1[i] = env1.get();
         }
 
-        const auto indexDepth = 1.6f * velocity + 0.35f;
-        const auto driveDepth = 3.5f * velocity * velocity;
-        const auto bellGain = 0.18f * velocity;
+        const Stretch stretch { phases, bellPhases, levels1, levels2, levels3, tremolos };
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto e2 = levels2[i];
-            const auto index = indexDepth * e2 + 0.45f;
-            const auto modulator = sinOfPhase (phases[i]);
-            const auto carrier = sinOfPhase (phases[i] + modulator * index * inverseTwoPi);
-            const auto drive = 1.0f + driveDepth * (0.65f * e2 + 0.35f);
-            const auto saturated = (saturateInLoop (carrier * drive + 0.25f) - tanhOffset) / saturateInLoop (drive);
-            const auto bell = bellGain * levels3[i] * sinOfPhase (bellPhases[i]);
-            const auto tremolo = 1.0f - 0.1f * (0.5f + 0.5f * tremolos[i]);
-            out[i] = (levels1[i] * saturated + bell) * tremolo;
-        }
+        if (bellSilent)
+            tineStretch<false> (out, stretch, numSamples, velocity);
+        else
+            tineStretch<true> (out, stretch, numSamples, velocity);
     }
 }
