@@ -28,57 +28,84 @@ namespace synth
             const float* __restrict tremolos;
         };
 
-        // The bell dies within half a second while the body rings on: once its level has reached 0 (it stays
-        // there), stretches leave out its sine; adding its zero would not change a sample.
+        // Each pass below is a short loop of its own: one long loop chaining two sines, the saturation and the
+        // bell keeps too few samples in flight to hide its latency.
 
-        template <bool withBell>
-        void electricStretch (float* __restrict out, const Stretch& s, int numSamples, float velocity) noexcept
+        void sinesOf (float* __restrict out, const float* __restrict phases, int numSamples) noexcept
         {
-            const auto indexDepth = 2.2f * velocity + 0.25f;
-            const auto bellGain = 0.22f * velocity;
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = sinOfPhase (phases[i]);
+        }
 
+        /** The carrier, sin (modulator · index + 2π · phase), with the index depth · level + floor per sample. */
+        void carriersOf (float* __restrict out, const float* __restrict phases, const float* __restrict modulators,
+                         const float* __restrict levels, float depth, float floor, int numSamples) noexcept
+        {
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto index = indexDepth * s.levels2[i] + 0.15f;
-                const auto modulator = sinOfPhase (s.phases[i]);
-                const auto carrier = sinOfPhase (s.phases[i] + modulator * index * inverseTwoPi);
-                auto sample = carrier * s.levels1[i];
-
-                if constexpr (withBell)
-                    sample += sinOfPhase (s.bellPhases[i]) * bellGain * s.levels3[i];
-
-                out[i] = sample;
+                const auto index = depth * levels[i] + floor;
+                out[i] = sinOfPhase (phases[i] + modulators[i] * index * inverseTwoPi);
             }
         }
 
-        template <bool withBell>
-        void tineStretch (float* __restrict out, const Stretch& s, int numSamples, float velocity) noexcept
+        // The bell dies within half a second while the body rings on: once its level has reached 0 (it stays
+        // there), stretches leave out its sine; adding its zero would not change a sample.
+
+        void electricStretch (float* __restrict out, const Stretch& s, int numSamples, float velocity, bool withBell) noexcept
+        {
+            float modulators[FmPianoEngine::maxStretch], carriers[FmPianoEngine::maxStretch];
+            sinesOf (modulators, s.phases, numSamples);
+            carriersOf (carriers, s.phases, modulators, s.levels2, 2.2f * velocity + 0.25f, 0.15f, numSamples);
+
+            if (withBell)
+            {
+                const auto bellGain = 0.22f * velocity;
+
+                for (int i = 0; i < numSamples; ++i)
+                    out[i] = carriers[i] * s.levels1[i] + sinOfPhase (s.bellPhases[i]) * bellGain * s.levels3[i];
+            }
+            else
+            {
+                for (int i = 0; i < numSamples; ++i)
+                    out[i] = carriers[i] * s.levels1[i];
+            }
+        }
+
+        void tineStretch (float* __restrict out, const Stretch& s, int numSamples, float velocity, bool withBell) noexcept
         {
             constexpr auto tanhOffset = 0.24491866240370913f; // tanh (0.25)
 
-            const auto indexDepth = 1.6f * velocity + 0.35f;
+            float modulators[FmPianoEngine::maxStretch], carriers[FmPianoEngine::maxStretch],
+                  saturated[FmPianoEngine::maxStretch];
+            sinesOf (modulators, s.phases, numSamples);
+            carriersOf (carriers, s.phases, modulators, s.levels2, 1.6f * velocity + 0.35f, 0.45f, numSamples);
+
             const auto driveDepth = 3.5f * velocity * velocity;
-            const auto bellGain = 0.18f * velocity;
 
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto e2 = s.levels2[i];
-                const auto index = indexDepth * e2 + 0.45f;
-                const auto modulator = sinOfPhase (s.phases[i]);
-                const auto carrier = sinOfPhase (s.phases[i] + modulator * index * inverseTwoPi);
-                const auto drive = 1.0f + driveDepth * (0.65f * e2 + 0.35f);
+                const auto drive = 1.0f + driveDepth * (0.65f * s.levels2[i] + 0.35f);
 
                 // (tanh (carrier · drive + 0.25) − tanh 0.25) / tanh (drive) over one division.
-                const auto ec = expOfTwice (carrier * drive + 0.25f);
+                const auto ec = expOfTwice (carriers[i] * drive + 0.25f);
                 const auto ed = expOfTwice (drive);
-                const auto saturated = ((ec - 1.0f) - tanhOffset * (ec + 1.0f)) * (ed + 1.0f) / ((ec + 1.0f) * (ed - 1.0f));
+                saturated[i] = ((ec - 1.0f) - tanhOffset * (ec + 1.0f)) * (ed + 1.0f) / ((ec + 1.0f) * (ed - 1.0f));
+            }
 
-                auto sample = s.levels1[i] * saturated;
+            const auto tremoloOf = [] (float tremoloSin) { return 1.0f - 0.1f * (0.5f + 0.5f * tremoloSin); };
 
-                if constexpr (withBell)
-                    sample += bellGain * s.levels3[i] * sinOfPhase (s.bellPhases[i]);
+            if (withBell)
+            {
+                const auto bellGain = 0.18f * velocity;
 
-                out[i] = sample * (1.0f - 0.1f * (0.5f + 0.5f * s.tremolos[i]));
+                for (int i = 0; i < numSamples; ++i)
+                    out[i] = (s.levels1[i] * saturated[i] + bellGain * s.levels3[i] * sinOfPhase (s.bellPhases[i]))
+                           * tremoloOf (s.tremolos[i]);
+            }
+            else
+            {
+                for (int i = 0; i < numSamples; ++i)
+                    out[i] = s.levels1[i] * saturated[i] * tremoloOf (s.tremolos[i]);
             }
         }
     }
@@ -162,10 +189,7 @@ namespace synth
 
         const Stretch stretch { phases, bellPhases, levels1, levels2, levels3, nullptr };
 
-        if (bellSilent)
-            electricStretch<false> (out, stretch, numSamples, velocity);
-        else
-            electricStretch<true> (out, stretch, numSamples, velocity);
+        electricStretch (out, stretch, numSamples, velocity, ! bellSilent);
     }
 
     void FmPianoEngine::renderTine (float* __restrict out, int numSamples) noexcept
@@ -198,9 +222,6 @@ namespace synth
 
         const Stretch stretch { phases, bellPhases, levels1, levels2, levels3, tremolos };
 
-        if (bellSilent)
-            tineStretch<false> (out, stretch, numSamples, velocity);
-        else
-            tineStretch<true> (out, stretch, numSamples, velocity);
+        tineStretch (out, stretch, numSamples, velocity, ! bellSilent);
     }
 }

@@ -25,10 +25,10 @@ namespace synth
         /** Writes the next `numSamples` samples into `out`. */
         void render (float* out, int numSamples) noexcept;
 
-    private:
         /** The longest stretch rendered at once: the states it needs per sample live on the stack. */
         static constexpr int maxStretch = 64;
 
+    private:
         void start (const EngineNote& note, double decayTime, double indexTime, double bellTime, bool tine) noexcept;
         void renderElectric (float* out, int numSamples) noexcept;
         void renderTine (float* out, int numSamples) noexcept;
