@@ -4,6 +4,7 @@
 #include "Saturation.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace synth
 {
@@ -172,20 +173,33 @@ namespace synth
         float phases[maxStretch], bellPhases[maxStretch], levels1[maxStretch], levels2[maxStretch], levels3[maxStretch];
         const auto bellSilent = env3.value == 0.0;
 
-        for (int i = 0; i < numSamples; ++i)
+        // A silent bell's phase and level are never read again: its pass keeps them no longer.
+        const auto states = [&] (auto withBell)
         {
-            phases[i] = phase;
-            bellPhases[i] = bellPhase;
-            levels1[i] = env1.get();
-            levels2[i] = env2.get();
-            levels3[i] = env3.get();
+            for (int i = 0; i < numSamples; ++i)
+            {
+                phases[i] = phase;
+                levels1[i] = env1.get();
+                levels2[i] = env2.get();
 
-            advancePhase (phase, increment);
-            advancePhase (bellPhase, 14.0f * increment);
-            env1.decay();
-            env2.decay();
-            env3.decay();
-        }
+                advancePhase (phase, increment);
+                env1.decay();
+                env2.decay();
+
+                if constexpr (decltype (withBell)::value)
+                {
+                    bellPhases[i] = bellPhase;
+                    levels3[i] = env3.get();
+                    advancePhase (bellPhase, 14.0f * increment);
+                    env3.decay();
+                }
+            }
+        };
+
+        if (bellSilent)
+            states (std::false_type());
+        else
+            states (std::true_type());
 
         const Stretch stretch { phases, bellPhases, levels1, levels2, levels3, nullptr };
 
@@ -198,27 +212,39 @@ namespace synth
               tremolos[maxStretch];
         const auto bellSilent = env3.value == 0.0;
 
-        for (int i = 0; i < numSamples; ++i)
+        const auto states = [&] (auto withBell)
         {
-            phases[i] = phase;
-            bellPhases[i] = bellPhase;
-            levels2[i] = env2.get();
-            levels3[i] = env3.get();
-            tremolos[i] = (float) tremoloSin;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                phases[i] = phase;
+                levels2[i] = env2.get();
+                tremolos[i] = (float) tremoloSin;
 
-            const auto nextSin = tremoloSin * tremoloStepCos + tremoloCos * tremoloStepSin;
-            tremoloCos = tremoloCos * tremoloStepCos - tremoloSin * tremoloStepSin;
-            tremoloSin = nextSin;
+                const auto nextSin = tremoloSin * tremoloStepCos + tremoloCos * tremoloStepSin;
+                tremoloCos = tremoloCos * tremoloStepCos - tremoloSin * tremoloStepSin;
+                tremoloSin = nextSin;
 
-            advancePhase (phase, increment);
-            advancePhase (bellPhase, 6.8f * increment);
-            env1.decay();
-            env2.decay();
-            env3.decay();
+                advancePhase (phase, increment);
+                env1.decay();
+                env2.decay();
 
-            // The body's level is the one after this sample's decay.
-            levels1[i] = env1.get();
-        }
+                // The body's level is the one after this sample's decay.
+                levels1[i] = env1.get();
+
+                if constexpr (decltype (withBell)::value)
+                {
+                    bellPhases[i] = bellPhase;
+                    levels3[i] = env3.get();
+                    advancePhase (bellPhase, 6.8f * increment);
+                    env3.decay();
+                }
+            }
+        };
+
+        if (bellSilent)
+            states (std::false_type());
+        else
+            states (std::true_type());
 
         const Stretch stretch { phases, bellPhases, levels1, levels2, levels3, tremolos };
 
