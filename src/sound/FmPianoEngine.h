@@ -19,16 +19,19 @@ namespace synth
         /** Engine 7. */
         EngineStart startTine (const EngineNote& note) noexcept;
 
-        /** The next sample (mono). */
+        /** The next sample (mono): a render of one sample. */
         float next() noexcept;
 
-        /** Writes the next `numSamples` samples into `out`, as that many next() calls give them. */
+        /** Writes the next `numSamples` samples into `out`. */
         void render (float* out, int numSamples) noexcept;
+
+        /** The longest stretch rendered at once: the states it needs per sample live on the stack. */
+        static constexpr int maxStretch = 64;
 
     private:
         void start (const EngineNote& note, double decayTime, double indexTime, double bellTime, bool tine) noexcept;
-        float nextElectric() noexcept;
-        float nextTine() noexcept;
+        void renderElectric (float* out, int numSamples) noexcept;
+        void renderTine (float* out, int numSamples) noexcept;
 
         bool tinePiano = false;
         float velocity = 0.0f;
