@@ -3,6 +3,8 @@
 #include "DecayingLevel.h"
 #include "Saturation.h"
 
+#include <bit>
+
 namespace synth
 {
     namespace
@@ -61,6 +63,9 @@ namespace synth
         nyquistGuard = (float) (0.45 * sampleRate);
 
         // The filter is set for the envelope's start (level 0) and then follows it every 8 samples.
+        // That first set comes from the library's functions, not the stretch's polynomials: it is never taken for
+        // one of theirs.
+        coefficientsLevelKnown = false;
         if (filtered())
             updateFilter (0.0f);
 
@@ -380,10 +385,32 @@ namespace synth
 
         updateAt[updates] = numSamples;
 
+        const auto lfoDepth = p.lfoDepth > 0.0f ? p.lfoDepth : 0.0f;
+
+        // Through the sustain, without an LFO, every update would give the set already held: the same inputs
+        // through the same arithmetic. The stretch then runs on it in one go.
+        if (lfoDepth == 0.0f && coefficientsLevelKnown)
+        {
+            auto unchanged = true;
+            for (int u = 0; u < updates; ++u)
+                unchanged = unchanged && std::bit_cast<std::uint32_t> (octaves[u]) == std::bit_cast<std::uint32_t> (coefficientsLevel);
+
+            if (unchanged)
+            {
+                filterStretch (left, right, numSamples);
+                return;
+            }
+        }
+
+        if (updates > 0)
+        {
+            coefficientsLevel = octaves[updates - 1];
+            coefficientsLevelKnown = true;
+        }
+
         alignas (16) float a1s[maxUpdates], a2s[maxUpdates], a3s[maxUpdates];
         const auto fixedOctaves = (velocity - 0.6f) * p.velAmount;
         const auto keyOctaves = (float) (noteNumber - 60) * p.keyTrack / 12.0f;
-        const auto lfoDepth = p.lfoDepth > 0.0f ? p.lfoDepth : 0.0f;
 
         for (int u = 0; u < updates; ++u)
         {

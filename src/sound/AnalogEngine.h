@@ -65,6 +65,8 @@ namespace synth
         LowpassCoefficients coeffs;
         float damping = 2.0f, piOverRate = 0.0f, nyquistGuard = 0.0f;
         LowpassFilter leftFilter, rightFilter;
+        float coefficientsLevel = 0.0f; // the filter envelope's level that `coeffs` were worked out for
+        bool coefficientsLevelKnown = false;
         Envelope filterEnvelope;
         float lfoPhase = 0.0f, pwmPhase = 0.0f;
         float lfoIncrement = 0.0f, pwmIncrement = 0.0f;
