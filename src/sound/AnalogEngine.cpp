@@ -95,7 +95,8 @@ namespace synth
         constexpr int chunkLength = AnalogEngine::chunkLength;
 
         // The band-limited waveforms of Oscillator.h with their branches as selects, so that a loop over a stretch
-        // of samples vectorises. Each gives exactly the value of its counterpart there.
+        // of samples vectorises. Each follows its counterpart there but for the wrap correction's slope, taken as a
+        // product with a given reciprocal.
         inline float sawInLoop (float phase, float increment, float reciprocal) noexcept
         {
             const auto low = phase < increment;
@@ -216,9 +217,10 @@ namespace synth
         }
 
         /** Adds `leftGain` and `rightGain` times the oscillator's wave over the stretch to `left` and `right`; the
-            oscillator's increments are `ratio` times the base increments, whose reciprocals are `baseReciprocals`.
-            One division per sample shared by all oscillators instead of one each: the wrap correction's slope is
-            then a rounding step off at most, far below what can be heard.
+            oscillator's increments are a fixed ratio times the base increments, whose reciprocals are
+            `baseReciprocals`, and `reciprocalRatio` is one over that ratio. One division per sample shared by all
+            oscillators instead of one each: the wrap correction's slope is then a rounding step off at most, far
+            below what can be heard.
         */
         template <int waveform>
         void addWave (const Stretch& stretch, const float* __restrict widths, const float* __restrict baseReciprocals,
