@@ -3,6 +3,8 @@
 #include "DecayingLevel.h"
 #include "Saturation.h"
 
+#include <bit>
+
 namespace synth
 {
     namespace
@@ -31,6 +33,7 @@ namespace synth
             // Oscillator j sits at q = −1 … +1 across the detune; even ones lean left, odd ones right.
             const auto q = unison < 2 ? 0.0f : 2.0f * (float) j / (float) (unison - 1) - 1.0f;
             detuneRatio[index] = std::exp2 (q * p.detune / 2.0f / 1200.0f);
+            reciprocalRatio[index] = 1.0f / detuneRatio[index];
             const auto pan = (j % 2 == 0 ? -0.5f : 0.5f) * p.spread;
             rightShare[index] = unison >= 2 ? 0.5f + pan : 0.5f;
         }
@@ -60,6 +63,9 @@ namespace synth
         nyquistGuard = (float) (0.45 * sampleRate);
 
         // The filter is set for the envelope's start (level 0) and then follows it every 8 samples.
+        // That first set comes from the library's functions, not the stretch's polynomials: it is never taken for
+        // one of theirs.
+        coefficientsLevelKnown = false;
         if (filtered())
             updateFilter (0.0f);
 
@@ -89,7 +95,8 @@ namespace synth
         constexpr int chunkLength = AnalogEngine::chunkLength;
 
         // The band-limited waveforms of Oscillator.h with their branches as selects, so that a loop over a stretch
-        // of samples vectorises. Each gives exactly the value of its counterpart there.
+        // of samples vectorises. Each follows its counterpart there but for the wrap correction's slope, taken as a
+        // product with a given reciprocal.
         inline float sawInLoop (float phase, float increment, float reciprocal) noexcept
         {
             const auto low = phase < increment;
@@ -112,20 +119,18 @@ namespace synth
         }
 
         template <int waveform>
-        inline float waveInLoop (float phase, float increment, float width) noexcept
+        inline float waveInLoop (float phase, float increment, float reciprocal, float width) noexcept
         {
             if constexpr (waveform == sawWave)
             {
-                return sawInLoop (phase, increment, 1.0f / increment);
+                return sawInLoop (phase, increment, reciprocal);
             }
             else if constexpr (waveform == squareWave)
             {
-                const auto reciprocal = 1.0f / increment;
                 return (sawInLoop (phase, increment, reciprocal) - sawInLoop (shiftedInLoop (phase, 0.5f), increment, reciprocal)) * 0.5f;
             }
             else if constexpr (waveform == pulseWave)
             {
-                const auto reciprocal = 1.0f / increment;
                 return (sawInLoop (phase, increment, reciprocal) - sawInLoop (shiftedInLoop (phase, width), increment, reciprocal)) * 0.5f
                      + (width - 0.5f);
             }
@@ -211,29 +216,35 @@ namespace synth
             }
         }
 
-        /** Adds `leftGain` and `rightGain` times the oscillator's wave over the stretch to `left` and `right`. */
+        /** Adds `leftGain` and `rightGain` times the oscillator's wave over the stretch to `left` and `right`; the
+            oscillator's increments are a fixed ratio times the base increments, whose reciprocals are
+            `baseReciprocals`, and `reciprocalRatio` is one over that ratio. One division per sample shared by all
+            oscillators instead of one each: the wrap correction's slope is then a rounding step off at most, far
+            below what can be heard.
+        */
         template <int waveform>
-        void addWave (const Stretch& stretch, const float* __restrict widths, float leftGain, float rightGain,
+        void addWave (const Stretch& stretch, const float* __restrict widths, const float* __restrict baseReciprocals,
+                      float reciprocalRatio, float leftGain, float rightGain,
                       float* __restrict left, float* __restrict right, int numSamples) noexcept
         {
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto s = waveInLoop<waveform> (stretch.phases[i], stretch.increments[i], widths[i]);
+                const auto s = waveInLoop<waveform> (stretch.phases[i], stretch.increments[i], baseReciprocals[i] * reciprocalRatio, widths[i]);
                 right[i] += rightGain * s;
                 left[i] += leftGain * s;
             }
         }
 
-        void addWave (int waveform, const Stretch& stretch, const float* widths, float leftGain, float rightGain,
-                      float* left, float* right, int numSamples) noexcept
+        void addWave (int waveform, const Stretch& stretch, const float* widths, const float* baseReciprocals,
+                      float reciprocalRatio, float leftGain, float rightGain, float* left, float* right, int numSamples) noexcept
         {
             switch (waveform)
             {
-                case sawWave:    addWave<sawWave>      (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
-                case squareWave: addWave<squareWave>   (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
-                case pulseWave:  addWave<pulseWave>    (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
-                case sineWave:   addWave<sineWave>     (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
-                default:         addWave<triangleWave> (stretch, widths, leftGain, rightGain, left, right, numSamples); break;
+                case sawWave:    addWave<sawWave>      (stretch, widths, baseReciprocals, reciprocalRatio, leftGain, rightGain, left, right, numSamples); break;
+                case squareWave: addWave<squareWave>   (stretch, widths, baseReciprocals, reciprocalRatio, leftGain, rightGain, left, right, numSamples); break;
+                case pulseWave:  addWave<pulseWave>    (stretch, widths, baseReciprocals, reciprocalRatio, leftGain, rightGain, left, right, numSamples); break;
+                case sineWave:   addWave<sineWave>     (stretch, widths, baseReciprocals, reciprocalRatio, leftGain, rightGain, left, right, numSamples); break;
+                default:         addWave<triangleWave> (stretch, widths, baseReciprocals, reciprocalRatio, leftGain, rightGain, left, right, numSamples); break;
             }
         }
 
@@ -344,30 +355,64 @@ namespace synth
         int updateAt[maxUpdates + 1];
         alignas (16) float octaves[maxUpdates];
         alignas (16) float lfoPhases[maxUpdates];
+        alignas (16) float levels[chunkLength];
         auto updates = 0;
 
-        for (int i = 0; i < numSamples; ++i)
+        filterEnvelope.render (levels, numSamples);
+
+        const auto firstUpdate = (int) ((8 - (firstCounter % 8 + 8) % 8) % 8);
+        for (int i = firstUpdate; i < numSamples; i += 8)
         {
-            const auto filterEnvelopeLevel = filterEnvelope.getNextSample();
+            updateAt[updates] = i;
+            octaves[updates] = levels[i];
+            ++updates;
+        }
 
-            if ((firstCounter + i) % 8 == 0)
+        if (p.lfoRate > 0.0f)
+        {
+            // The LFO's phase is a running sum, stepped sample by sample as always.
+            auto u = 0;
+            for (int i = 0; i < numSamples; ++i)
             {
-                updateAt[updates] = i;
-                octaves[updates] = filterEnvelopeLevel;
-                lfoPhases[updates] = lfoPhase;
-                ++updates;
-            }
+                if (u < updates && updateAt[u] == i)
+                    lfoPhases[u++] = lfoPhase;
 
-            if (p.lfoRate > 0.0f)
                 advancePhase (lfoPhase, lfoIncrement);
+            }
+        }
+        else
+        {
+            std::fill (lfoPhases, lfoPhases + updates, lfoPhase);
         }
 
         updateAt[updates] = numSamples;
 
+        const auto lfoDepth = p.lfoDepth > 0.0f ? p.lfoDepth : 0.0f;
+
+        // Through the sustain, without an LFO, every update would give the set already held: the same inputs
+        // through the same arithmetic. The stretch then runs on it in one go.
+        if (lfoDepth == 0.0f && coefficientsLevelKnown)
+        {
+            auto unchanged = true;
+            for (int u = 0; u < updates; ++u)
+                unchanged = unchanged && std::bit_cast<std::uint32_t> (octaves[u]) == std::bit_cast<std::uint32_t> (coefficientsLevel);
+
+            if (unchanged)
+            {
+                filterStretch (left, right, numSamples);
+                return;
+            }
+        }
+
+        if (updates > 0)
+        {
+            coefficientsLevel = octaves[updates - 1];
+            coefficientsLevelKnown = true;
+        }
+
         alignas (16) float a1s[maxUpdates], a2s[maxUpdates], a3s[maxUpdates];
         const auto fixedOctaves = (velocity - 0.6f) * p.velAmount;
         const auto keyOctaves = (float) (noteNumber - 60) * p.keyTrack / 12.0f;
-        const auto lfoDepth = p.lfoDepth > 0.0f ? p.lfoDepth : 0.0f;
 
         for (int u = 0; u < updates; ++u)
         {
@@ -486,10 +531,14 @@ namespace synth
         stepPhases (count, phaseOf, stretches, numSamples);
         fillWidths (widths, pwm >= 0 ? stretches[pwm].phases : nullptr, numSamples);
 
+        alignas (16) float baseReciprocals[chunkLength];
+        for (int i = 0; i < numSamples; ++i)
+            baseReciprocals[i] = 1.0f / base[i];
+
         for (int j = 0; j < unison; ++j)
         {
             const auto share = rightShare[(size_t) j];
-            addWave (p.wave, stretches[j], widths, 1.0f - share, share, left, right, numSamples);
+            addWave (p.wave, stretches[j], widths, baseReciprocals, reciprocalRatio[(size_t) j], 1.0f - share, share, left, right, numSamples);
         }
 
         for (int i = 0; i < numSamples; ++i)
@@ -499,10 +548,10 @@ namespace synth
         }
 
         if (second >= 0)
-            addWave (p.osc2Wave, stretches[second], widths, p.osc2Level, p.osc2Level, left, right, numSamples);
+            addWave (p.osc2Wave, stretches[second], widths, baseReciprocals, 1.0f / osc2Ratio, p.osc2Level, p.osc2Level, left, right, numSamples);
 
         if (sub >= 0)
-            addWave (squareWave, stretches[sub], widths, p.subLevel, p.subLevel, left, right, numSamples);
+            addWave (squareWave, stretches[sub], widths, baseReciprocals, 2.0f, p.subLevel, p.subLevel, left, right, numSamples);
 
         if (filtered())
             filterChunk (left, right, numSamples, firstCounter);

@@ -2,6 +2,7 @@
 
 #include "AnalogPreset.h"
 #include "EngineNote.h"
+#include "Envelope.h"
 #include "LowpassFilter.h"
 #include "Oscillator.h"
 
@@ -55,6 +56,7 @@ namespace synth
         float unisonGain = 1.0f;
         std::array<Oscillator, maxUnison> oscillators;
         std::array<float, maxUnison> detuneRatio {};
+        std::array<float, maxUnison> reciprocalRatio {};
         std::array<float, maxUnison> rightShare {};
         Oscillator osc2;
         float osc2Ratio = 1.0f;
@@ -63,7 +65,9 @@ namespace synth
         LowpassCoefficients coeffs;
         float damping = 2.0f, piOverRate = 0.0f, nyquistGuard = 0.0f;
         LowpassFilter leftFilter, rightFilter;
-        juce::ADSR filterEnvelope;
+        float coefficientsLevel = 0.0f; // the filter envelope's level that `coeffs` were worked out for
+        bool coefficientsLevelKnown = false;
+        Envelope filterEnvelope;
         float lfoPhase = 0.0f, pwmPhase = 0.0f;
         float lfoIncrement = 0.0f, pwmIncrement = 0.0f;
 

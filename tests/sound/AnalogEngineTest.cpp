@@ -281,7 +281,7 @@ TEST (AnalogEngine, BlocksOfAnySizeGiveTheReferenceSamples)
         const auto reference = renderReference (preset, note, length, releaseAt);
         ASSERT_GT (peakOf (reference), 0.05f) << "preset " << preset;
 
-        for (const int blockSize : { 1, 7, 32, 100, 512 })
+        for (const int blockSize : { 1, 7, 32, 64, 100, 512 })
         {
             SCOPED_TRACE (testing::Message() << "preset " << preset << " blocks of " << blockSize);
             const auto blocks = renderInBlocks (preset, note, length, releaseAt, blockSize);
