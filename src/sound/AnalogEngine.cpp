@@ -449,7 +449,7 @@ namespace synth
     {
         // The filter's state update as one 2 × 2 step: the same filter, with a shorter chain of dependent
         // operations from one sample to the next than its usual form.
-        const auto [a1, a2, a3] = coeffs;
+        const auto a1 = coeffs.a1, a2 = coeffs.a2, a3 = coeffs.a3;
         const auto m11 = 2.0f * a1 - 1.0f, m12 = -2.0f * a2, b1 = 2.0f * a2;
         const auto m21 = 2.0f * a2, m22 = 1.0f - 2.0f * a3, b2 = 2.0f * a3;
 
