@@ -150,14 +150,6 @@ namespace synth
         inline float tanOfAngle (float x) noexcept
         {
             const auto x2 = x * x;
-            auto s = 1.0f / 6227020800.0f;
-            s = s * x2 - 1.0f / 39916800.0f;
-            s = s * x2 + 1.0f / 362880.0f;
-            s = s * x2 - 1.0f / 5040.0f;
-            s = s * x2 + 1.0f / 120.0f;
-            s = s * x2 - 1.0f / 6.0f;
-            s = s * x2 + 1.0f;
-
             auto c = 1.0f / 87178291200.0f;
             c = c * x2 - 1.0f / 479001600.0f;
             c = c * x2 + 1.0f / 3628800.0f;
@@ -166,7 +158,7 @@ namespace synth
             c = c * x2 - 1.0f / 24.0f;
             c = c * x2 + 0.5f;
             c = 1.0f - c * x2;
-            return s * x / c;
+            return sinOfAngle (x) / c;
         }
 
         /** One oscillator over a stretch: its increment and its phase (before the step) at each sample. */

@@ -23,6 +23,20 @@ namespace synth
     /** Pulse of `width` (fraction of the cycle) from two band-limited saws, centred on 0. */
     float bandLimitedPulse (float phase, float increment, float width) noexcept;
 
+    /** sin (y) for |y| ≤ π / 2 through its degree-13 Taylor polynomial, in plain arithmetic (error below 1e-7). */
+    inline float sinOfAngle (float y) noexcept
+    {
+        const auto y2 = y * y;
+        auto s = 1.0f / 6227020800.0f;
+        s = s * y2 - 1.0f / 39916800.0f;
+        s = s * y2 + 1.0f / 362880.0f;
+        s = s * y2 - 1.0f / 5040.0f;
+        s = s * y2 + 1.0f / 120.0f;
+        s = s * y2 - 1.0f / 6.0f;
+        s = s * y2 + 1.0f;
+        return s * y;
+    }
+
     /** sin (2π · phase) for phases in [0, 1) in plain arithmetic, so that loops over it vectorise: folded to a
         quarter cycle and a degree-13 Taylor polynomial (error below 1e-7).
     */
@@ -33,16 +47,7 @@ namespace synth
         const auto mirroredUp = 0.5f - x, mirroredDown = -0.5f - x; // sin (π − a) = sin a
         x = x > 0.25f ? mirroredUp : (x < -0.25f ? mirroredDown : x);
 
-        const auto y = juce::MathConstants<float>::twoPi * x;
-        const auto y2 = y * y;
-        auto s = 1.0f / 6227020800.0f;
-        s = s * y2 - 1.0f / 39916800.0f;
-        s = s * y2 + 1.0f / 362880.0f;
-        s = s * y2 - 1.0f / 5040.0f;
-        s = s * y2 + 1.0f / 120.0f;
-        s = s * y2 - 1.0f / 6.0f;
-        s = s * y2 + 1.0f;
-        return s * y;
+        return sinOfAngle (juce::MathConstants<float>::twoPi * x);
     }
 
     /** Waveform codes of the analog engine's oscillators; any other code is a triangle. */

@@ -1,3 +1,5 @@
+#include "BlockRenders.h"
+
 #include <sound/sound.h>
 
 #include <gtest/gtest.h>
@@ -59,12 +61,7 @@ namespace
 
     std::vector<float> renderInBlocks (synth::FmEngine& engine, int total, int blockSize)
     {
-        std::vector<float> out ((size_t) total);
-
-        for (int done = 0; done < total; done += blockSize)
-            engine.render (out.data() + done, std::min (blockSize, total - done));
-
-        return out;
+        return blockrenders::inBlocks (total, blockSize, [&engine] (float* out, int count, int) { engine.render (out, count); });
     }
 }
 
@@ -91,17 +88,7 @@ TEST (FmEngine, BlocksOfAnySizeGiveTheReferenceSamples)
                 engine.start (synth::fmPresets[(size_t) preset], note);
                 const auto got = renderInBlocks (engine, total, blockSize);
 
-                auto worst = 0.0f;
-                auto worstAt = 0;
-                for (int i = 0; i < total; ++i)
-                {
-                    const auto difference = std::abs (got[(size_t) i] - expected[(size_t) i]);
-                    if (difference > worst)
-                    {
-                        worst = difference;
-                        worstAt = i;
-                    }
-                }
+                const auto [worst, worstAt] = blockrenders::largestDifference (got, expected);
 
                 EXPECT_LT (worst, 1.0e-5f) << "preset " << preset << ", note " << note.note << ", blocks of " << blockSize
                                            << ", at sample " << worstAt;

@@ -1,3 +1,5 @@
+#include "BlockRenders.h"
+
 #include <sound/sound.h>
 
 #include <gtest/gtest.h>
@@ -117,11 +119,7 @@ namespace
         synth::FmPianoEngine engine;
         started (engine, v);
 
-        std::vector<float> out ((size_t) length);
-        for (int done = 0; done < length; done += blockSize)
-            engine.render (out.data() + done, std::min (blockSize, length - done));
-
-        return out;
+        return blockrenders::inBlocks (length, blockSize, [&engine] (float* out, int count, int) { engine.render (out, count); });
     }
 
     std::vector<float> renderReference (const Variant& v, int length)
@@ -136,22 +134,8 @@ namespace
         return out;
     }
 
-    float peakOf (const std::vector<float>& r)
-    {
-        float peak = 0.0f;
-        for (const auto s : r)
-            peak = std::max (peak, std::abs (s));
-        return peak;
-    }
-
-    /** The largest difference between the two renders, relative to the reference's peak. */
-    double worstDifference (const std::vector<float>& a, const std::vector<float>& reference)
-    {
-        double worst = 0.0;
-        for (size_t i = 0; i < a.size(); ++i)
-            worst = std::max (worst, (double) std::abs (a[i] - reference[i]));
-        return worst / (double) peakOf (reference);
-    }
+    using blockrenders::peakOf;
+    using blockrenders::worstDifference;
 }
 
 //==============================================================================

@@ -1,3 +1,5 @@
+#include "BlockRenders.h"
+
 #include <sound/sound.h>
 
 #include <gtest/gtest.h>
@@ -141,10 +143,7 @@ namespace
 
     std::vector<float> renderInBlocks (synth::PartialEngine& engine, int length, int blockSize)
     {
-        std::vector<float> out ((size_t) length);
-        for (int i = 0; i < length; i += blockSize)
-            engine.render (out.data() + i, std::min (blockSize, length - i));
-        return out;
+        return blockrenders::inBlocks (length, blockSize, [&engine] (float* out, int count, int) { engine.render (out, count); });
     }
 
     std::vector<float> renderInBlocks (const Variant& v, int length, int blockSize)
@@ -154,22 +153,8 @@ namespace
         return renderInBlocks (engine, length, blockSize);
     }
 
-    float peakOf (const std::vector<float>& r)
-    {
-        float peak = 0.0f;
-        for (const auto x : r)
-            peak = std::max (peak, std::abs (x));
-        return peak;
-    }
-
-    /** The largest difference between the two renders, relative to the reference's peak. */
-    double worstDifference (const std::vector<float>& a, const std::vector<float>& reference)
-    {
-        double worst = 0.0;
-        for (size_t i = 0; i < a.size(); ++i)
-            worst = std::max (worst, (double) std::abs (a[i] - reference[i]));
-        return worst / (double) peakOf (reference);
-    }
+    using blockrenders::peakOf;
+    using blockrenders::worstDifference;
 }
 
 //==============================================================================

@@ -1,3 +1,5 @@
+#include "BlockRenders.h"
+
 #include <sound/sound.h>
 
 #include <gtest/gtest.h>
@@ -146,12 +148,8 @@ namespace
 
     std::vector<float> renderInBlocks (synth::SubtractiveEngine& engine, int total, int blockSize)
     {
-        std::vector<float> out ((size_t) total);
-
-        for (int done = 0; done < total; done += blockSize)
-            engine.render (out.data() + done, std::min (blockSize, total - done), 1 + done);
-
-        return out;
+        return blockrenders::inBlocks (total, blockSize,
+                                       [&engine] (float* out, int count, int done) { engine.render (out, count, 1 + done); });
     }
 
     const char* kindName (Kind kind)
@@ -193,17 +191,7 @@ TEST (SubtractiveEngine, BlocksOfAnySizeGiveTheReferenceSamples)
                 startEngine (engine, kind, n, phases);
                 const auto got = renderInBlocks (engine, total, blockSize);
 
-                auto worst = 0.0f;
-                auto worstAt = 0;
-                for (int i = 0; i < total; ++i)
-                {
-                    const auto difference = std::abs (got[(size_t) i] - expected[(size_t) i]);
-                    if (difference > worst)
-                    {
-                        worst = difference;
-                        worstAt = i;
-                    }
-                }
+                const auto [worst, worstAt] = blockrenders::largestDifference (got, expected);
 
                 EXPECT_LT (worst, 1.0e-6f) << kindName (kind) << ", note " << n.note << ", blocks of " << blockSize
                                            << ", at sample " << worstAt;
