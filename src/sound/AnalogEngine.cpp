@@ -97,25 +97,35 @@ namespace synth
         // The band-limited waveforms of Oscillator.h with their branches as selects, so that a loop over a stretch
         // of samples vectorises. Each follows its counterpart there but for the wrap correction's slope, taken as a
         // product with a given reciprocal.
-        inline float sawInLoop (float phase, float increment, float reciprocal) noexcept
+
+        // The wrap correction: −(u − 1)² just after the wrap, (u + 1)² just before it, 0 elsewhere; one square
+        // picked by sign instead of both polynomials worked out.
+        inline float wrapCorrectionInLoop (float phase, float increment, float reciprocal) noexcept
         {
             const auto low = phase < increment;
             const auto high = phase > 1.0f - increment;
             const auto below = phase - 1.0f;
             const auto u = (low ? phase : below) * reciprocal;
-
-            // Both corrections are worked out and one is picked, so that the choice is a select, not a branch.
-            const auto afterWrap = 2.0f * u - u * u - 1.0f;
-            const auto beforeWrap = u * u + 2.0f * u + 1.0f;
-            const auto correction = low ? afterWrap : (high ? beforeWrap : 0.0f);
-            return 2.0f * phase - 1.0f - correction;
+            const auto d = u + (low ? -1.0f : 1.0f);
+            const auto square = d * d;
+            return low ? -square : (high ? square : 0.0f);
         }
 
-        inline float shiftedInLoop (float phase, float offset) noexcept
+        inline float sawInLoop (float phase, float increment, float reciprocal) noexcept
         {
-            const auto p = phase + offset;
-            const auto wrapped = p - 1.0f;
-            return p >= 1.0f ? wrapped : p;
+            return 2.0f * phase - 1.0f - wrapCorrectionInLoop (phase, increment, reciprocal);
+        }
+
+        // Half the difference of two saws `width` apart plus (width − 0.5): their ramps cancel to ±0.5, leaving
+        // the step and the two wrap corrections.
+        inline float pulseInLoop (float phase, float increment, float reciprocal, float width) noexcept
+        {
+            const auto raw = phase + width;
+            const auto wrapped = raw >= 1.0f;
+            const auto shifted = wrapped ? raw - 1.0f : raw;
+            const auto step = wrapped ? 0.5f : -0.5f;
+            return step + 0.5f * (wrapCorrectionInLoop (shifted, increment, reciprocal)
+                                  - wrapCorrectionInLoop (phase, increment, reciprocal));
         }
 
         template <int waveform>
@@ -127,12 +137,11 @@ namespace synth
             }
             else if constexpr (waveform == squareWave)
             {
-                return (sawInLoop (phase, increment, reciprocal) - sawInLoop (shiftedInLoop (phase, 0.5f), increment, reciprocal)) * 0.5f;
+                return pulseInLoop (phase, increment, reciprocal, 0.5f);
             }
             else if constexpr (waveform == pulseWave)
             {
-                return (sawInLoop (phase, increment, reciprocal) - sawInLoop (shiftedInLoop (phase, width), increment, reciprocal)) * 0.5f
-                     + (width - 0.5f);
+                return pulseInLoop (phase, increment, reciprocal, width);
             }
             else if constexpr (waveform == sineWave)
             {
