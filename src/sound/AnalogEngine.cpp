@@ -249,6 +249,66 @@ namespace synth
             }
         }
 
+        /** Writes the unison's mix over the stretch to `left` and `right`: all oscillators in one pass, summed in
+            their order from zero and then scaled by `gain`, as adding them one by one onto a cleared stretch would.
+        */
+        template <int waveform, int count>
+        void writeUnison (const Stretch* stretches, const float* __restrict widths, const float* __restrict baseReciprocals,
+                          const float* reciprocalRatios, const float* rightShares, float gain,
+                          float* __restrict left, float* __restrict right, int numSamples) noexcept
+        {
+            float ratios[(size_t) count], leftGains[(size_t) count], rightGains[(size_t) count];
+            for (int k = 0; k < count; ++k)
+            {
+                ratios[k] = reciprocalRatios[k];
+                rightGains[k] = rightShares[k];
+                leftGains[k] = 1.0f - rightShares[k];
+            }
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                auto l = 0.0f, r = 0.0f;
+                for (int k = 0; k < count; ++k)
+                {
+                    const auto s = waveInLoop<waveform> (stretches[k].phases[i], stretches[k].increments[i], baseReciprocals[i] * ratios[k], widths[i]);
+                    r += rightGains[k] * s;
+                    l += leftGains[k] * s;
+                }
+
+                left[i] = l * gain;
+                right[i] = r * gain;
+            }
+        }
+
+        template <int waveform>
+        void writeUnison (int count, const Stretch* stretches, const float* widths, const float* baseReciprocals,
+                          const float* reciprocalRatios, const float* rightShares, float gain, float* left, float* right, int numSamples) noexcept
+        {
+            switch (count)
+            {
+                case 1:  writeUnison<waveform, 1> (stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                case 2:  writeUnison<waveform, 2> (stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                case 3:  writeUnison<waveform, 3> (stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                case 4:  writeUnison<waveform, 4> (stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                case 5:  writeUnison<waveform, 5> (stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                case 6:  writeUnison<waveform, 6> (stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                default: writeUnison<waveform, AnalogEngine::maxUnison> (stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+            }
+        }
+
+        void writeUnison (int waveform, int count, const Stretch* stretches, const float* widths, const float* baseReciprocals,
+                          const float* reciprocalRatios, const float* rightShares, float gain, float* left, float* right, int numSamples) noexcept
+        {
+            switch (waveform)
+            {
+                case sawWave:    writeUnison<sawWave>      (count, stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                case squareWave: writeUnison<squareWave>   (count, stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                case pulseWave:  writeUnison<pulseWave>    (count, stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                case sineWave:   writeUnison<sineWave>     (count, stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+                default:         writeUnison<triangleWave> (count, stretches, widths, baseReciprocals, reciprocalRatios, rightShares, gain, left, right, numSamples); break;
+            }
+        }
+
         void fillStretchIncrements (Stretch& stretch, const float* __restrict base, float ratio, int numSamples) noexcept
         {
             for (int i = 0; i < numSamples; ++i)
@@ -495,9 +555,6 @@ namespace synth
 
         fillIncrements (base, numSamples, firstCounter);
 
-        std::fill (left, left + numSamples, 0.0f);
-        std::fill (right, right + numSamples, 0.0f);
-
         Stretch stretches[maxOscillators];
         float* phaseOf[maxOscillators];
         auto count = 0;
@@ -536,17 +593,8 @@ namespace synth
         for (int i = 0; i < numSamples; ++i)
             baseReciprocals[i] = 1.0f / base[i];
 
-        for (int j = 0; j < unison; ++j)
-        {
-            const auto share = rightShare[(size_t) j];
-            addWave (p.wave, stretches[j], widths, baseReciprocals, reciprocalRatio[(size_t) j], 1.0f - share, share, left, right, numSamples);
-        }
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] *= unisonGain;
-            right[i] *= unisonGain;
-        }
+        writeUnison (p.wave, unison, stretches, widths, baseReciprocals, reciprocalRatio.data(), rightShare.data(), unisonGain,
+                     left, right, numSamples);
 
         if (second >= 0)
             addWave (p.osc2Wave, stretches[second], widths, baseReciprocals, 1.0f / osc2Ratio, p.osc2Level, p.osc2Level, left, right, numSamples);
