@@ -98,8 +98,8 @@ namespace synth
         // of samples vectorises. Each follows its counterpart there but for the wrap correction's slope, taken as a
         // product with a given reciprocal.
 
-        // The wrap correction: −(u − 1)² just after the wrap, (u + 1)² just before it, 0 elsewhere; one square
-        // picked by sign instead of both polynomials worked out.
+        // The wrap correction: −(u − 1)² just after the wrap, (u + 1)² just before it, 0 elsewhere. With d = u ∓ 1
+        // negative after the wrap and positive before it, both are d · |d|: one product instead of both polynomials.
         inline float wrapCorrectionInLoop (float phase, float increment, float reciprocal) noexcept
         {
             const auto low = phase < increment;
@@ -107,8 +107,8 @@ namespace synth
             const auto below = phase - 1.0f;
             const auto u = (low ? phase : below) * reciprocal;
             const auto d = u + (low ? -1.0f : 1.0f);
-            const auto square = d * d;
-            return low ? -square : (high ? square : 0.0f);
+            const auto signedSquare = d * std::abs (d);
+            return (low || high) ? signedSquare : 0.0f;
         }
 
         inline float sawInLoop (float phase, float increment, float reciprocal) noexcept
@@ -404,7 +404,7 @@ namespace synth
         for (int i = 0; i < numSamples; ++i)
         {
             const auto w = depth * sinOfPhase (phases[i]) + centre;
-            widths[i] = w < 0.05f ? 0.05f : (w > 0.95f ? 0.95f : w);
+            widths[i] = std::min (0.95f, std::max (0.05f, w));
         }
     }
 
