@@ -1,5 +1,7 @@
 #include "KnownPlugins.h"
 
+#include <theory/theory.h>
+
 namespace pluginhost
 {
     juce::File settingsFolder()
@@ -36,7 +38,7 @@ namespace pluginhost
             return;
 
         juce::StringArray lines;
-        lines.addLines (guard.loadFileAsString());
+        lines.addLines (textbytes::loadFile (guard));
 
         for (const auto& line : lines)
             if (line.isNotEmpty() && ! list.getBlacklistedFiles().contains (line))

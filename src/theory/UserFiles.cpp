@@ -1,5 +1,6 @@
 #include "UserFiles.h"
 #include "JsonParse.h"
+#include "TextBytes.h"
 
 #include <cstring>
 #include <map>
@@ -82,7 +83,7 @@ namespace theory
 
         bool holdsName (const juce::File& file, const juce::String& name)
         {
-            const auto root = theory::parseJson (file.loadFileAsString());
+            const auto root = theory::parseJson (textbytes::loadFile (file));
             return root.isObject() && root.getProperty ("name", {}).toString() == name;
         }
 

@@ -39,3 +39,4 @@
 #include "UserStyleBuild.h"
 #include "UserStyleSource.h"
 #include "BassRhythms.h"
+#include "TextBytes.h"

@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    // Read as a file is read: UTF-8 when the bytes are valid UTF-8, else the Windows code page.
-    const auto text = juce::String::createStringFromData (data, (int) juce::jmin (size, (std::size_t) (1 << 24)));
+    // Read as a file is read: well-formed UTF-8, else the Windows code page.
+    const auto text = textbytes::decode (data, juce::jmin (size, (std::size_t) (1 << 24)));
 
     userstyle::Grid grid;
     if (userstyle::fromJson (text, grid))

@@ -35,7 +35,7 @@ namespace stylerhythmchoices
     {
         if (! file.existsAsFile() || file.getSize() > maximumFileBytes)
             return {};
-        return file.loadFileAsString();
+        return textbytes::loadFile (file);
     }
 
     userstyle::Grid styleGridFor (int command, const userstyle::Grid& installed)
