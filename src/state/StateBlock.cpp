@@ -1,6 +1,7 @@
 #include "StateBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <theory/theory.h>
 
 #include <cstring>
 #include <set>
@@ -172,7 +173,7 @@ namespace savedstate
         }
 
         if (length == 0 || length > (size_t) std::numeric_limits<int>::max()
-            || ! juce::CharPointer_UTF8::isValidString (text, (int) length)
+            || ! textbytes::isWellFormedUtf8 (text, length)
             || ! safeToParse (text, length, maximumNesting))
             return {};
 
