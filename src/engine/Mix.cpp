@@ -91,35 +91,12 @@ namespace mix
             output.addFrom (channel, 0, source, juce::jmin (channel, 1), 0, numSamples);
     }
 
-    namespace
-    {
-        /** e^y for |y| ≤ 87, within 2 ulp: the exponent split off by rounding y / ln 2, the rest by a polynomial
-            (the classic single-precision one). Plain arithmetic and bit moves, so a loop of it is vectorised. */
-        inline float exponential (float y) noexcept
-        {
-            constexpr float shifter = 12582912.0f;   // 1.5 · 2^23: adding and taking it away rounds to an integer
-            const auto n = (y * 1.44269504088896341f + shifter) - shifter;
-            auto r = y - n * 0.693359375f;
-            r = r - n * -2.12194440e-4f;
-
-            auto p = 1.9875691500e-4f;
-            p = p * r + 1.3981999507e-3f;
-            p = p * r + 8.3334519073e-3f;
-            p = p * r + 4.1665795894e-2f;
-            p = p * r + 1.6666665459e-1f;
-            p = p * r + 5.0000001201e-1f;
-
-            const auto power = std::bit_cast<float> ((std::int32_t) ((int) n + 127) << 23);
-            return (p * r * r + r + 1.0f) * power;
-        }
-    }
-
     float softClip (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
     {
-        // tanh as 1 - 2 / (e^2x + 1), within 1.8e-7 of it (far below the 24-bit floor) and exactly ±1 from |x| = 9.1
-        // on. Inputs are held to |x| ≤ 43.5 and the peak taken on the bit patterns (non-negative floats order as
+        // The engine's vectorisable tanh (within 2e-7 of it, exactly ±1 from |x| = 9.1 on). Inputs are held to
+        // |x| ≤ 10, the range its exp covers, and the peak taken on the bit patterns (non-negative floats order as
         // integers do), with no float compare, so the compiler runs the loop four samples at a time.
-        constexpr auto limit = std::bit_cast<std::int32_t> (43.5f);
+        constexpr auto limit = std::bit_cast<std::int32_t> (10.0f);
         constexpr auto sign = std::numeric_limits<std::int32_t>::min();
         constexpr auto magnitudeBits = std::numeric_limits<std::int32_t>::max();
         std::int32_t peak = 0;
@@ -132,7 +109,7 @@ namespace mix
             {
                 const auto bits = std::bit_cast<std::int32_t> (samples[i]);
                 const auto held = (bits & magnitudeBits) > limit ? (bits & sign) | limit : bits;
-                const auto clipped = 1.0f - 2.0f / (exponential (2.0f * std::bit_cast<float> (held)) + 1.0f);
+                const auto clipped = 1.0f - 2.0f / (synth::detail::expWithinTwenty (2.0f * std::bit_cast<float> (held)) + 1.0f);
                 samples[i] = clipped;
                 peak = std::max (peak, std::bit_cast<std::int32_t> (clipped) & magnitudeBits);
             }
