@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 #include <vector>
@@ -89,12 +90,15 @@ namespace
     }
 
     /** Times whole blocks of the prepared processor; "budgetPercent" is the share of the block's real time on
-        average, "worstBlockPercent" that of the slowest block. Returns the loudest sample of all the blocks.
+        average, "worstBlockPercent" that of the slowest block in the thread's CPU time, "worstWallBlockPercent"
+        that of the slowest by the wall clock, which also counts the times the system gave the core to another
+        thread (on a shared machine that is most of it). Returns the loudest sample of all the blocks.
     */
     float timeBlocks (benchmark::State& state, ChordPlayerProcessor& processor, RunningPlayHead& playHead)
     {
         float peak = 0.0f;
         juce::int64 worstTicks = 0;
+        auto worstSeconds = 0.0;
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
@@ -105,7 +109,9 @@ namespace
         {
             midi.clear();
             const auto blockStarted = juce::Time::getHighResolutionTicks();
+            const auto cpuStarted = threadSeconds();
             processor.processBlock (buffer, midi);
+            worstSeconds = std::max (worstSeconds, threadSeconds() - cpuStarted);
             worstTicks = juce::jmax (worstTicks, juce::Time::getHighResolutionTicks() - blockStarted);
             playHead.samplePosition += blockSize;
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -115,7 +121,8 @@ namespace
 
         const auto iterations = (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
         state.counters["budgetPercent"] = elapsed / iterations / (blockSize / sampleRate) * 100.0;
-        state.counters["worstBlockPercent"] = juce::Time::highResolutionTicksToSeconds (worstTicks) / (blockSize / sampleRate) * 100.0;
+        state.counters["worstBlockPercent"] = worstSeconds / (blockSize / sampleRate) * 100.0;
+        state.counters["worstWallBlockPercent"] = juce::Time::highResolutionTicksToSeconds (worstTicks) / (blockSize / sampleRate) * 100.0;
         processor.setPlayHead (nullptr);
         return peak;
     }

@@ -60,7 +60,8 @@ namespace
         state.counters["percentOfBlock"] = 100.0 * elapsed.count() / ((double) state.iterations() * blockSize / sampleRate);
     }
 
-    /** The engine part of the worst case: 42 held notes of the heaviest analog preset (7), one block each. */
+    /** The engine part of a worst case: 42 held notes of analog preset 7 (four pulses with PWM, a second
+        oscillator, the sub, the filter and the drive), one block each. */
     void analogChordBlock (benchmark::State& state)
     {
         constexpr int voices = 42, preset = 7;

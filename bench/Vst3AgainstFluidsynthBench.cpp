@@ -10,7 +10,9 @@
 // leaves out the module's load (the plug-in and, offline, the wait for its samples before the first block);
 // "blocksOnlyRatio" also leaves out releasing and destroying the module ("moduleTeardownSeconds"). Blocks after
 // the first that took over 1 ms (a normal one takes about 0.1 ms) are counted apart: offline, they waited for a
-// sound the song needs later that was still loading ("waitingBlocks", "waitingBlockSeconds").
+// sound the song needs later that was still loading ("waitingBlocks", "waitingBlockSeconds"). Each side is run
+// three times and its least times kept, so that another process taking the machine for a moment does not count;
+// the module's load is the first run's, when nothing of it is in memory yet.
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -78,7 +80,8 @@ namespace
             return;
         }
 
-        double moduleSeconds = 0.0, loadSeconds = 0.0, renderSeconds = 0.0, waitSeconds = 0.0, fluidSeconds = 0.0;
+        constexpr auto never = 1.0e9;
+        double loadSeconds = never, renderSeconds = never, teardownSeconds = never, waitSeconds = 0.0, fluidSeconds = never;
         int waitingBlocks = 0;
         float peak = 0.0f;
 
@@ -86,6 +89,7 @@ namespace
         {
             {
                 const auto started = juce::Time::getHighResolutionTicks();
+                auto loaded = 0.0;
 
                 juce::VST3PluginFormat format;
                 juce::OwnedArray<juce::PluginDescription> found;
@@ -112,7 +116,7 @@ namespace
                 {
                     // Until the first block is back the module loads: the plug-in, then (offline) its sounds.
                     if (b == 1)
-                        loadSeconds = secondsSince (started);
+                        loaded = secondsSince (started);
 
                     buffer.clear();
                     events.clear();
@@ -129,12 +133,17 @@ namespace
                     peak = juce::jmax (peak, buffer.getMagnitude (0, 0, blockSize));
                 }
 
-                renderSeconds = secondsSince (started) - loadSeconds;
+                const auto rendered = secondsSince (started) - loaded;
 
                 module->releaseResources();
                 module->setPlayHead (nullptr);
                 module.reset();
-                moduleSeconds = secondsSince (started);
+                const auto whole = secondsSince (started);
+
+                if (loadSeconds == never)
+                    loadSeconds = loaded;
+                renderSeconds = std::min (renderSeconds, rendered);
+                teardownSeconds = std::min (teardownSeconds, whole - loaded - rendered);
             }
 
             {
@@ -149,7 +158,7 @@ namespace
                     state.SkipWithError ("fluidsynth did not render the song");
                     break;
                 }
-                fluidSeconds = secondsSince (started);
+                fluidSeconds = std::min (fluidSeconds, secondsSince (started));
             }
         }
 
@@ -158,16 +167,21 @@ namespace
         if (peak < 1.0e-4f)
             state.SkipWithError ("the VST3 module rendered silence");
 
+        if (renderSeconds == never || fluidSeconds == never)
+            return;
+
+        const auto moduleSeconds = loadSeconds + renderSeconds + teardownSeconds;
+
         state.counters["moduleSeconds"] = moduleSeconds;
         state.counters["fluidsynthSeconds"] = fluidSeconds;
         state.counters["moduleLoadSeconds"] = loadSeconds;
         state.counters["ratio"] = fluidSeconds > 0.0 ? moduleSeconds / fluidSeconds : 0.0;
         state.counters["renderRatio"] = fluidSeconds > 0.0 ? (moduleSeconds - loadSeconds) / fluidSeconds : 0.0;
         state.counters["blocksOnlyRatio"] = fluidSeconds > 0.0 ? renderSeconds / fluidSeconds : 0.0;
-        state.counters["moduleTeardownSeconds"] = moduleSeconds - loadSeconds - renderSeconds;
+        state.counters["moduleTeardownSeconds"] = teardownSeconds;
         state.counters["waitingBlocks"] = waitingBlocks;
         state.counters["waitingBlockSeconds"] = waitSeconds;
     }
 }
 
-BENCHMARK (vst3AgainstFluidsynth)->Unit (benchmark::kSecond)->Iterations (1);
+BENCHMARK (vst3AgainstFluidsynth)->Unit (benchmark::kSecond)->Iterations (3);

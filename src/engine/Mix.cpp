@@ -91,6 +91,7 @@ namespace mix
             output.addFrom (channel, 0, source, juce::jmin (channel, 1), 0, numSamples);
     }
 
+    QUORVELLE_WIDE_LOOPS
     float softClip (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept
     {
         // The engine's vectorisable tanh (within 2e-7 of it, exactly ±1 from |x| = 9.1 on). Inputs are held to

@@ -1,7 +1,9 @@
 #include "AnalogEngine.h"
 
 #include "DecayingLevel.h"
+#include "RoundedFunctions.h"
 #include "Saturation.h"
+#include "WideLoops.h"
 
 #include <bit>
 
@@ -129,6 +131,7 @@ namespace synth
         }
 
         template <int waveform>
+        [[gnu::always_inline]]
         inline float waveInLoop (float phase, float increment, float reciprocal, float width) noexcept
         {
             if constexpr (waveform == sawWave)
@@ -183,7 +186,8 @@ namespace synth
             oscillators step side by side, so that their chains overlap in the processor.
         */
         template <int count>
-        void stepPhases (float* const* phaseOf, Stretch* stretches, int numSamples) noexcept
+        [[gnu::always_inline]]
+        inline void stepPhases (float* const* phaseOf, Stretch* stretches, int numSamples) noexcept
         {
             float phases[(size_t) count];
             for (int k = 0; k < count; ++k)
@@ -200,6 +204,7 @@ namespace synth
                 *phaseOf[k] = phases[k];
         }
 
+        QUORVELLE_WIDE_LOOPS
         void stepPhases (int count, float* const* phaseOf, Stretch* stretches, int numSamples) noexcept
         {
             switch (count)
@@ -224,7 +229,8 @@ namespace synth
             below what can be heard.
         */
         template <int waveform>
-        void addWave (const Stretch& stretch, const float* __restrict widths, const float* __restrict baseReciprocals,
+        [[gnu::always_inline]]
+        inline void addWave (const Stretch& stretch, const float* __restrict widths, const float* __restrict baseReciprocals,
                       float reciprocalRatio, float leftGain, float rightGain,
                       float* __restrict left, float* __restrict right, int numSamples) noexcept
         {
@@ -236,6 +242,7 @@ namespace synth
             }
         }
 
+        QUORVELLE_WIDE_LOOPS
         void addWave (int waveform, const Stretch& stretch, const float* widths, const float* baseReciprocals,
                       float reciprocalRatio, float leftGain, float rightGain, float* left, float* right, int numSamples) noexcept
         {
@@ -253,7 +260,8 @@ namespace synth
             their order from zero and then scaled by `gain`, as adding them one by one onto a cleared stretch would.
         */
         template <int waveform, int count>
-        void writeUnison (const Stretch* stretches, const float* __restrict widths, const float* __restrict baseReciprocals,
+        [[gnu::always_inline]]
+        inline void writeUnison (const Stretch* stretches, const float* __restrict widths, const float* __restrict baseReciprocals,
                           const float* reciprocalRatios, const float* rightShares, float gain,
                           float* __restrict left, float* __restrict right, int numSamples) noexcept
         {
@@ -281,7 +289,8 @@ namespace synth
         }
 
         template <int waveform>
-        void writeUnison (int count, const Stretch* stretches, const float* widths, const float* baseReciprocals,
+        [[gnu::always_inline]]
+        inline void writeUnison (int count, const Stretch* stretches, const float* widths, const float* baseReciprocals,
                           const float* reciprocalRatios, const float* rightShares, float gain, float* left, float* right, int numSamples) noexcept
         {
             switch (count)
@@ -296,6 +305,7 @@ namespace synth
             }
         }
 
+        QUORVELLE_WIDE_LOOPS
         void writeUnison (int waveform, int count, const Stretch* stretches, const float* widths, const float* baseReciprocals,
                           const float* reciprocalRatios, const float* rightShares, float gain, float* left, float* right, int numSamples) noexcept
         {
@@ -309,10 +319,36 @@ namespace synth
             }
         }
 
+        QUORVELLE_WIDE_LOOPS
         void fillStretchIncrements (Stretch& stretch, const float* __restrict base, float ratio, int numSamples) noexcept
         {
             for (int i = 0; i < numSamples; ++i)
                 stretch.increments[i] = base[i] * ratio;
+        }
+
+        QUORVELLE_WIDE_LOOPS
+        void fillReciprocals (float* __restrict reciprocals, const float* __restrict values, int numSamples) noexcept
+        {
+            for (int i = 0; i < numSamples; ++i)
+                reciprocals[i] = 1.0f / values[i];
+        }
+
+        /** Pulse widths `depth` · sin (2π · phase) + `centre`, held to 0.05 … 0.95. */
+        QUORVELLE_WIDE_LOOPS
+        void fillModulatedWidths (float* __restrict widths, const float* __restrict phases, float depth, float centre, int numSamples) noexcept
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto w = depth * sinOfPhase (phases[i]) + centre;
+                widths[i] = std::min (0.95f, std::max (0.05f, w));
+            }
+        }
+
+        QUORVELLE_WIDE_LOOPS
+        void driveStretch (float* samples, float drive, float norm, int numSamples) noexcept
+        {
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = saturateInLoop (samples[i] * drive) * norm;
         }
     }
 
@@ -333,6 +369,7 @@ namespace synth
         }
     }
 
+    QUORVELLE_WIDE_LOOPS
     void AnalogEngine::fillIncrements (float* base, int numSamples, std::int64_t firstCounter) noexcept
     {
         const auto gliding = p.pitchAmount != 0.0f && pitchLevel != 0.0;
@@ -364,9 +401,8 @@ namespace synth
 
         if (vibrating)
         {
-            // Without calls but the sine: the counter as a double sum (exact below 2^53), the whole cycles taken off
-            // by the rounding trick (exact below 2^51). The sine stays the library's: the pitch feeds the phases,
-            // which are running sums, so a rounding step there would never be made up.
+            // Without calls: the counter as a double sum (exact below 2^53), the whole cycles taken off by the
+            // rounding trick (exact below 2^51), the sine and the power rounded once from double.
             constexpr auto roundingShift = 6755399441055744.0; // 1.5 · 2^52
             const auto firstTime = (double) (firstCounter - 1);
             const auto delay = (double) p.vibDelay, rate = (double) p.vibRate;
@@ -379,7 +415,7 @@ namespace synth
                 const auto cycles = rate * t;
                 const auto nearest = (cycles + roundingShift) - roundingShift;
                 const auto whole = nearest > cycles ? nearest - 1.0 : nearest;
-                const auto vibrato = std::sin (twoPi * (float) (cycles - whole)) * depth * fadeIn * 0.01f; // cents to semitones
+                const auto vibrato = rounded::sin (twoPi * (float) (cycles - whole)) * depth * fadeIn * 0.01f; // cents to semitones
                 const auto withVibrato = semitones[i] + vibrato;
                 semitones[i] = t > delay ? withVibrato : semitones[i];
             }
@@ -387,7 +423,7 @@ namespace synth
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto pitch = semitones[i] != 0.0f ? std::exp2 (semitones[i] * (1.0f / 12.0f)) : 1.0f;
+            const auto pitch = semitones[i] != 0.0f ? rounded::exp2 (semitones[i] * (1.0f / 12.0f)) : 1.0f;
             base[i] = pitch * noteIncrement;
         }
     }
@@ -400,14 +436,10 @@ namespace synth
             return;
         }
 
-        const auto depth = p.pwmDepth, centre = p.width;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto w = depth * sinOfPhase (phases[i]) + centre;
-            widths[i] = std::min (0.95f, std::max (0.05f, w));
-        }
+        fillModulatedWidths (widths, phases, p.pwmDepth, p.width, numSamples);
     }
 
+    QUORVELLE_WIDE_LOOPS
     void AnalogEngine::filterChunk (float* left, float* right, int numSamples, std::int64_t firstCounter) noexcept
     {
         // The coefficients follow the envelope every 8 samples, on the same counters whatever the block size: the
@@ -506,6 +538,7 @@ namespace synth
         }
     }
 
+    QUORVELLE_WIDE_LOOPS
     void AnalogEngine::filterStretch (float* left, float* right, int numSamples) noexcept
     {
         // The filter's state update as one 2 × 2 step: the same filter, with a shorter chain of dependent
@@ -590,8 +623,7 @@ namespace synth
         fillWidths (widths, pwm >= 0 ? stretches[pwm].phases : nullptr, numSamples);
 
         alignas (16) float baseReciprocals[chunkLength];
-        for (int i = 0; i < numSamples; ++i)
-            baseReciprocals[i] = 1.0f / base[i];
+        fillReciprocals (baseReciprocals, base, numSamples);
 
         writeUnison (p.wave, unison, stretches, widths, baseReciprocals, reciprocalRatio.data(), rightShare.data(), unisonGain,
                      left, right, numSamples);
@@ -607,13 +639,9 @@ namespace synth
 
         if (p.drive > 1.0f)
         {
-            const auto drive = p.drive, norm = driveNorm;
-            for (int i = 0; i < numSamples; ++i)
-                left[i] = saturateInLoop (left[i] * drive) * norm;
-
+            driveStretch (left, p.drive, driveNorm, numSamples);
             if (stereo)
-                for (int i = 0; i < numSamples; ++i)
-                    right[i] = saturateInLoop (right[i] * drive) * norm;
+                driveStretch (right, p.drive, driveNorm, numSamples);
         }
 
         if (! stereo)

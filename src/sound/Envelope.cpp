@@ -1,4 +1,5 @@
 #include "Envelope.h"
+#include "WideLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ namespace synth
             neighbour alternates) or would reach `limit` (rising: ≥ limit; falling: ≤ limit), which the caller takes
             one sample at a time. Returns how many were written; 0 when the next one is such a step.
         */
+        QUORVELLE_WIDE_LOOPS
         int writeExactRamp (float* levels, int maxCount, float start, float rate, bool rising, float limit) noexcept
         {
             if (maxCount <= 0 || ! (start >= std::numeric_limits<float>::min())

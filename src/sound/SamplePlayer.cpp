@@ -1,4 +1,5 @@
 #include "SamplePlayer.h"
+#include "WideLoops.h"
 
 #include <algorithm>
 #include <bit>
@@ -145,7 +146,7 @@ namespace synth
     }
 
     template <bool stereo>
-    void SamplePlayer::readStretch (float* __restrict outLeft, float* __restrict outRight, int numSamples,
+    [[gnu::always_inline]] inline void SamplePlayer::readStretch (float* __restrict outLeft, float* __restrict outRight, int numSamples,
                                     double step) noexcept
     {
         constexpr int chunk = 64;
@@ -200,6 +201,7 @@ namespace synth
         }
     }
 
+    QUORVELLE_WIDE_LOOPS
     int SamplePlayer::render (float* outLeft, float* outRight, int numSamples) noexcept
     {
         int done = 0;

@@ -1,4 +1,5 @@
 #include "Voice.h"
+#include "WideLoops.h"
 
 #include <cmath>
 
@@ -97,6 +98,7 @@ namespace synth
     namespace
     {
         /** Adds raw samples × envelope level × gain into the output (the average of both sides into one channel). */
+        QUORVELLE_WIDE_LOOPS
         void addScaled (float* __restrict outLeft, float* __restrict outRight, const float* __restrict levels,
                         const float* __restrict rawLeft, const float* __restrict rawRight, float gain,
                         int numSamples) noexcept

@@ -9,6 +9,8 @@
 #include "LowpassFilter.h"
 #include "Oscillator.h"
 #include "Saturation.h"
+#include "RoundedFunctions.h"
+#include "WideLoops.h"
 #include "SynthEngine.h"
 #include "SamplesIndex.h"
 #include "OggDecoding.h"

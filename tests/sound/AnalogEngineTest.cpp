@@ -10,11 +10,14 @@ namespace
     constexpr auto twoPi = juce::MathConstants<float>::twoPi;
 
     /** The analog engine as it was when it rendered one sample per call with the library's sin and exp: the
-        reference the block renderer must match. It draws its random numbers in the same order.
+        reference the block renderer must match. It draws its random numbers in the same order. With
+        `roundedPitch` the vibrato's sine and the pitch's power are synth::rounded's, as the block renderer's are.
     */
     class ReferenceAnalogEngine
     {
     public:
+        bool roundedPitch = false;
+
         void start (const synth::AnalogPreset& preset, bool stereoPreset, const synth::EngineNote& note, juce::Random& random)
         {
             p = preset;
@@ -80,10 +83,12 @@ namespace
                 const auto fadeIn = (float) std::min (2.0 * (t - p.vibDelay), 1.0);
                 auto cycles = p.vibRate * t;
                 cycles -= std::floor (cycles);
-                semitones += std::sin (twoPi * (float) cycles) * p.vibDepth * fadeIn * 0.01f;
+                const auto angle = twoPi * (float) cycles;
+                semitones += (roundedPitch ? synth::rounded::sin (angle) : std::sin (angle)) * p.vibDepth * fadeIn * 0.01f;
             }
 
-            const auto pitch = semitones != 0.0f ? std::exp2 (semitones * (1.0f / 12.0f)) : 1.0f;
+            const auto octaves = semitones * (1.0f / 12.0f);
+            const auto pitch = semitones != 0.0f ? (roundedPitch ? synth::rounded::exp2 (octaves) : std::exp2 (octaves)) : 1.0f;
 
             auto width = p.width;
             if (p.pwmDepth > 0.0f)
@@ -227,10 +232,11 @@ namespace
         return r;
     }
 
-    Render renderReference (int preset, const Note& n, int length, int releaseAt)
+    Render renderReference (int preset, const Note& n, int length, int releaseAt, bool roundedPitch = true)
     {
         juce::Random random (42);
         ReferenceAnalogEngine engine;
+        engine.roundedPitch = roundedPitch;
         engine.start (synth::analogPresets[(size_t) preset], synth::isStereoAnalogPreset (preset), engineNote (preset, n), random);
 
         Render r { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
@@ -268,7 +274,7 @@ namespace
 //==============================================================================
 TEST (AnalogEngine, BlocksOfAnySizeGiveTheReferenceSamples)
 {
-    // The phases, the filter and the envelopes are the reference's to the bit; the drive's saturation and the
+    // The phases, the pitch, the filter and the envelopes are the reference's to the bit; the drive's saturation and the
     // pulse-width sine are polynomials within 2e-7 of the library's. A pulse width one rounding step off moves the
     // wrap correction, whose slope is 2 / increment, so the pulse presets differ by up to about 2e-5 of the peak
     // (more at the lowest notes and the highest rates, where the increment is tiny).
@@ -288,6 +294,26 @@ TEST (AnalogEngine, BlocksOfAnySizeGiveTheReferenceSamples)
             EXPECT_LT (worstDifference (blocks, reference), 2.0e-5);
             EXPECT_EQ (blocks.left != blocks.right, synth::isStereoAnalogPreset (preset));
         }
+    }
+}
+
+// Against the engine with the library's own sine and power in the pitch: the two sets of functions differ by a
+// rounding step in about one argument in a thousand, and the phases, being running sums, keep such a step as a
+// phase about 1e-7 of a cycle apart, which the wrap correction magnifies like a pulse width a step off.
+TEST (AnalogEngine, ThePitchFunctionsMoveTheSoundByNoMoreThanARoundingStepOfPhase)
+{
+    const Note note;
+    const auto length = (int) (2.4 * note.sampleRate), releaseAt = (int) (1.8 * note.sampleRate);
+
+    for (int preset = 0; preset < synth::numAnalogPresets; ++preset)
+    {
+        const auto& p = synth::analogPresets[(size_t) preset];
+        if (p.vibDepth <= 0.0f && p.pitchAmount == 0.0f)
+            continue;
+
+        SCOPED_TRACE (testing::Message() << "preset " << preset);
+        const auto library = renderReference (preset, note, length, releaseAt, false);
+        EXPECT_LT (worstDifference (renderInBlocks (preset, note, length, releaseAt, 512), library), 5.0e-5);
     }
 }
 
