@@ -301,7 +301,7 @@ namespace synth
         alignas (16) float input[chunk];
         alignas (16) float dampAt[chunk], feedbackAt[chunk];
         alignas (16) float dry[chunk], wet1[chunk], wet2[chunk];
-        alignas (16) float sums[2][chunk] {};
+        alignas (16) float sums[2][chunk];
 
         auto quiet = true;
         if (send)
@@ -324,13 +324,21 @@ namespace synth
         for (int lane = 0; lane < lanes; ++lane)
             at[lane] = combs[(size_t) lane].data + combs[(size_t) lane].position;
 
-        // Each comb's delayed samples, added to its channel's sum in comb order.
-        for (int lane = 0; lane < lanes; ++lane)
+        // Each comb's delayed samples, added to its channel's sum in comb order, the sum kept in a register.
+        for (int channel = 0; channel < 2; ++channel)
         {
-            const float* __restrict from = at[lane];
-            auto* __restrict sum = sums[lane / numCombs];
+            const float* __restrict from[numCombs];
+            for (int c = 0; c < numCombs; ++c)
+                from[c] = at[channel * numCombs + c];
+
+            auto* __restrict sum = sums[channel];
             for (int i = 0; i < n; ++i)
-                sum[i] += from[i];
+            {
+                auto s = 0.0f;
+                for (int c = 0; c < numCombs; ++c)
+                    s += from[c][i];
+                sum[i] = s;
+            }
         }
 
         // The damping filters, all combs at once, four to a register; what each comb writes back replaces what
