@@ -40,9 +40,11 @@ namespace
     /** The synthesised instrument row whose voice costs the most, measured here on one held note of each row,
         rather than assumed: the presets' costs differ with their unison, filter, vibrato and drive.
 
-        Each row's cost is the least thread CPU time of 9 runs of 100 blocks. Rows within 10 % of the costliest
-        count as equal and the lowest of them is taken, so that the pick does not flip between two rows of nearly
-        the same cost from one run of the benchmark to the next.
+        Each row's cost is the least thread CPU time of 9 runs of 100 blocks, timed after the note's first 200
+        blocks (2.1 s: past every attack, glide and vibrato delay), since the benchmark's thousands of blocks are
+        mostly the held note's steady cost; a decaying note that has died costs nothing. Rows within 10 % of the
+        costliest count as equal and the lowest of them is taken, so that the pick does not flip between two rows
+        of nearly the same cost from one run of the benchmark to the next.
     */
     int heaviestSynthesisedRow()
     {
@@ -66,6 +68,9 @@ namespace
 
                     juce::AudioBuffer<float> buffer (2, blockSize);
                     const juce::MidiBuffer none;
+                    for (int block = 0; block < 200; ++block)
+                        synthesiser.renderNextBlock (buffer, none, 0, blockSize);
+
                     const auto started = threadSeconds();
                     for (int block = 0; block < 100; ++block)
                         synthesiser.renderNextBlock (buffer, none, 0, blockSize);
