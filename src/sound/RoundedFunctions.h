@@ -15,23 +15,25 @@ namespace synth::rounded
     namespace detail
     {
         constexpr auto roundingShift = 6755399441055744.0; // 1.5 · 2^52: adding and taking it away rounds to an integer
+    }
 
-        /** sin (r) for |r| ≤ π / 2 by its Taylor polynomial to r^21 (the terms left out are below 2e-18). */
-        inline double sinWithinHalfPi (double r) noexcept
-        {
-            const auto r2 = r * r;
-            auto s = -1.0 / 51090942171709440000.0;
-            s = s * r2 + 1.0 / 121645100408832000.0;
-            s = s * r2 - 1.0 / 355687428096000.0;
-            s = s * r2 + 1.0 / 1307674368000.0;
-            s = s * r2 - 1.0 / 6227020800.0;
-            s = s * r2 + 1.0 / 39916800.0;
-            s = s * r2 - 1.0 / 362880.0;
-            s = s * r2 + 1.0 / 5040.0;
-            s = s * r2 - 1.0 / 120.0;
-            s = s * r2 + 1.0 / 6.0;
-            return r - (s * r2) * r;
-        }
+    /** sin (r) in double for |r| ≤ π / 2 by its Taylor polynomial to r^21 (the terms left out are below 2e-18),
+        without calls or branches: the double sine that sin() below rounds, also the subtractive engine's vibrato.
+    */
+    inline double sinWithinHalfPi (double r) noexcept
+    {
+        const auto r2 = r * r;
+        auto s = -1.0 / 51090942171709440000.0;
+        s = s * r2 + 1.0 / 121645100408832000.0;
+        s = s * r2 - 1.0 / 355687428096000.0;
+        s = s * r2 + 1.0 / 1307674368000.0;
+        s = s * r2 - 1.0 / 6227020800.0;
+        s = s * r2 + 1.0 / 39916800.0;
+        s = s * r2 - 1.0 / 362880.0;
+        s = s * r2 + 1.0 / 5040.0;
+        s = s * r2 - 1.0 / 120.0;
+        s = s * r2 + 1.0 / 6.0;
+        return r - (s * r2) * r;
     }
 
     /** sin (x) for |x| ≤ 8 π. */
@@ -45,7 +47,7 @@ namespace synth::rounded
         const auto q = (xd * 0.31830988618379067 + detail::roundingShift) - detail::roundingShift;
         const auto r = (xd - q * piHigh) - q * piLow;
         const auto odd = q - 2.0 * ((q * 0.5 + detail::roundingShift) - detail::roundingShift) != 0.0;
-        const auto v = detail::sinWithinHalfPi (r);
+        const auto v = sinWithinHalfPi (r);
         return (float) (odd ? -v : v);
     }
 

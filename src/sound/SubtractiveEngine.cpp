@@ -1,6 +1,7 @@
 #include "SubtractiveEngine.h"
 
 #include "Oscillator.h"
+#include "RoundedFunctions.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ namespace synth
         }
 
         /** sin (2π · cycles) in doubles without calls: the whole cycles taken off by the rounding trick (exact below
-            2^51), folded to a quarter cycle and a degree-19 Taylor polynomial (error about 1e-16 at a quarter cycle).
+            2^51), folded to a quarter cycle and rounded::sinWithinHalfPi.
         */
         inline double sinOfCycles (double cycles) noexcept
         {
@@ -52,19 +53,7 @@ namespace synth
             const auto mirroredUp = 0.5 - x, mirroredDown = -0.5 - x;
             x = x > 0.25 ? mirroredUp : (x < -0.25 ? mirroredDown : x);
 
-            const auto y = juce::MathConstants<double>::twoPi * x;
-            const auto y2 = y * y;
-            auto s = -1.0 / 121645100408832000.0;
-            s = s * y2 + 1.0 / 355687428096000.0;
-            s = s * y2 - 1.0 / 1307674368000.0;
-            s = s * y2 + 1.0 / 6227020800.0;
-            s = s * y2 - 1.0 / 39916800.0;
-            s = s * y2 + 1.0 / 362880.0;
-            s = s * y2 - 1.0 / 5040.0;
-            s = s * y2 + 1.0 / 120.0;
-            s = s * y2 - 1.0 / 6.0;
-            s = s * y2 + 1.0;
-            return s * y;
+            return rounded::sinWithinHalfPi (juce::MathConstants<double>::twoPi * x);
         }
     }
 

@@ -1,4 +1,5 @@
 #include <engine/engine.h>
+#include <support/OfflineRender.h>
 
 #include <gtest/gtest.h>
 
@@ -75,23 +76,6 @@ namespace
         return nullptr;
     }
 
-    struct PlayHead : public juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (120.0);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setTimeInSamples (samplePosition);
-            info.setTimeInSeconds ((double) samplePosition / sampleRate);
-            info.setPpqPosition ((double) samplePosition / samplesPerQuarter);
-            return info;
-        }
-
-        juce::int64 samplePosition = 0;
-    };
-
     /** The module's note events over the first length samples, blocks cut as blockSizes repeat. */
     std::vector<Event> bounce (const std::vector<int>& blockSizes, juce::int64 length)
     {
@@ -116,7 +100,7 @@ namespace
         if (midiOut != nullptr)
             midiOut->setValueNotifyingHost (0.5f);
 
-        PlayHead playHead;
+        testsupport::FakePlayHead playHead;
         module->enableAllBuses();
         module->setNonRealtime (true);
         module->setPlayHead (&playHead);
